@@ -308,11 +308,11 @@ int ResequenceWaypointNames(CWaypointList& waypoints) {
 int ResequenceRouteWaypointNames(CRoute& route) {
   int renamed = 0;
   for (int i = 1; i <= route.GetCount(); ++i) {
-    CRouteWaypoint* p = route.GetRouteWaypoint(i);
+    const CRouteWaypoint* p = route.GetRouteWaypoint(i);
     if (!p || !IsDefaultRouteWaypointName(p->m_Waypoint.m_sName, route.m_sName)) continue;
     const std::string name = Format("%s.%s%d", route.m_sName.c_str(), "WP", i);
     if (name != p->m_Waypoint.m_sName) {
-      p->m_Waypoint.m_sName = name;
+      route.EditRouteWaypoint(i)->m_Waypoint.m_sName = name;
       ++renamed;
     }
   }

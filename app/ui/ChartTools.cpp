@@ -86,18 +86,19 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
 
   CWaypointList* waypoints = &lists.waypoints;
   for (int i = 1; i <= waypoints->GetCount(); ++i) {
-    CWaypoint* w = waypoints->GetListItemAt(i);
+    const CWaypoint* w = waypoints->GetListItemAt(i);
     if (w && w->HitTest(&p, chart, false))
       out.push_back(Found(CHART_OBJECT_WAYPOINT, i, -1, w->m_sName));
   }
 
   CRouteList* routes = &lists.routes;
   for (int r = 1; r <= routes->GetCount(); ++r) {
-    CRoute* route = routes->GetListItemAt(r);
+    // Picking a leg may build the route's great-circle paths (never saved).
+    CRoute* route = routes->RunStateOf(r);
     if (!route || !route->m_bShown) continue;
     bool pointHit = false;
     for (int n = 1; n <= route->GetCount(); ++n) {
-      CRouteWaypoint* rp = route->GetRouteWaypoint(n);
+      const CRouteWaypoint* rp = route->GetRouteWaypoint(n);
       if (!rp || !rp->m_Waypoint.HitTest(&p, chart, false)) continue;
       pointHit = true;
       out.push_back(
@@ -161,13 +162,13 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
 
   CBoundaryList* boundaries = &lists.boundaries;
   for (int b = 1; b <= boundaries->GetCount(); ++b) {
-    CBoundary* boundary = boundaries->GetBoundary(b);
+    const CBoundary* boundary = boundaries->GetBoundary(b);
     if (!boundary || !boundary->GetDisplay()) continue;
     bool markHit = false;
     for (int m = 1; m <= boundary->GetCount(); ++m) {
       if (!boundary->HitTestMark(&p, chart, false, m)) continue;
       markHit = true;
-      CBoundaryMark* mark = boundary->GetMark(m);
+      const CBoundaryMark* mark = boundary->GetMark(m);
       out.push_back(
           {CHART_OBJECT_BOUNDARY_MARK, b, m,
            Format("%s - %s %s - %s", Name(CHART_OBJECT_BOUNDARY).c_str(), boundary->m_sName.c_str(),
@@ -250,7 +251,7 @@ bool ToolStartPosition(CZARNDoc* doc, tagXY* position) {
   return doc->ChartToGeo(centre, position, false) == 1;
 }
 
-CWaypoint NewRoutePoint(CRoute* route, const tagXY& position) {
+CWaypoint NewRoutePoint(const CRoute* route, const tagXY& position) {
   CWaypoint added;
   route->MakeUniqueWaypointName(added.m_sName);
   added.m_nLabelMode = g_ProgramOptions.nRouteLabelMode;

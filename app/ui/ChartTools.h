@@ -47,7 +47,7 @@ bool ToolStartPosition(CZARNDoc* doc, tagXY* position);
 
 // A new point for the route at a position: the route's next free name, the
 // route label mode.
-CWaypoint NewRoutePoint(CRoute* route, const tagXY& position);
+CWaypoint NewRoutePoint(const CRoute* route, const tagXY& position);
 
 // A point (of that name) added to the route by add, under the model's lock
 // (none without a model): a failure is reported over parent; else the route's passage

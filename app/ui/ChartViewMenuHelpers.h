@@ -44,7 +44,7 @@ void Locked(CProgramModel& model, F&& f) {
 // The route active in the route list stops being active (its active point
 // flag, its active point number, its flag and the list's number).
 inline void DeactivateListRoute(CRouteList* routes) {
-  if (CRoute* route = routes->GetListItemAt(routes->GetActiveRoute())) {
+  if (CRoute* route = routes->RunStateOf(routes->GetActiveRoute())) {
     if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
     route->SetActivePoint(-1);
     route->SetActive(false);
@@ -54,10 +54,11 @@ inline void DeactivateListRoute(CRouteList* routes) {
 
 // The route's passage plan goes, and the model's pointer to the current plan
 // with it (it may point at this plan).
-inline void DropPlan(CProgramModel& model, CRoute* route) {
-  if (!route || !route->GetPassagePlan()) return;
+inline void DropPlan(CProgramModel& model, const CRoute* route) {
+  CRoute* planned = model.GetRouteList()->RunStateOf(route);
+  if (!planned || !planned->GetPassagePlan()) return;
   model.PassagePlan() = nullptr;
-  route->DeletePassagePlan();
+  planned->DeletePassagePlan();
 }
 
 // The result of a change to a list: true for 1; otherwise false, with the
@@ -69,17 +70,6 @@ inline bool Succeeded(int result, const std::string& failure, CView* view) {
   else
     ErrorMessageBox(failure, view, kErrorStyle);
   return false;
-}
-
-// An object of a database was edited in place: its list counts the change,
-// every chart is redrawn.
-inline void RouteEdited(CChartViewHost& host, const CRoute* route) {
-  host.Model().GetRouteList()->Edit(route).Commit();
-  host.RedrawAllChartViews();
-}
-inline void BoundaryEdited(CChartViewHost& host, const CBoundary* boundary) {
-  host.Model().GetBoundaryList()->Edit(boundary).Commit();
-  host.RedrawAllChartViews();
 }
 
 // Asks the question; on yes, remove runs: true when it returned 1, else the

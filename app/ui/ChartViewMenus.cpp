@@ -458,7 +458,7 @@ void CChartViewMenus::CentreOnRoute(CRouteList* routes, CZARNDoc*) {
       LoadResString(64100), routes->GetCount(),
       [&](int n) { return routes->GetListItemAt(n)->m_sName; }, m_view.Window());
   if (chosen <= 0) return;
-  if (CRouteWaypoint* first = routes->GetListItemAt(chosen)->GetRouteWaypoint(1))
+  if (const CRouteWaypoint* first = routes->GetListItemAt(chosen)->GetRouteWaypoint(1))
     CentreIfKnown(m_view, first->m_Waypoint.m_Position);
 }
 
@@ -468,7 +468,7 @@ void CChartViewMenus::CentreOnBoundary(CBoundaryList* boundaries, CZARNDoc*) {
       LoadResString(64101), boundaries->GetCount(),
       [&](int n) { return boundaries->GetBoundary(n)->m_sName; }, m_view.Window());
   if (chosen <= 0) return;
-  if (CBoundaryMark* first = boundaries->GetBoundary(chosen)->GetMark(1))
+  if (const CBoundaryMark* first = boundaries->GetBoundary(chosen)->GetMark(1))
     CentreIfKnown(m_view, first->m_Position);
 }
 

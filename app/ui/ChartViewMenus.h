@@ -74,12 +74,12 @@ class CChartViewMenus {
  private:
   // Each builds and tracks one popup: the chosen item's number, 0 when dismissed.
   int TrackDividerMenu(CDivider* divider, int bothEnds);
-  int TrackBoundaryMenu(CBoundary* boundary);
-  int TrackBoundaryMarkMenu(CBoundary* boundary);
+  int TrackBoundaryMenu(const CBoundary* boundary);
+  int TrackBoundaryMarkMenu(const CBoundary* boundary);
   int TrackBoundaryEdgeMenu();
-  int TrackWaypointMenu(CWaypoint* waypoint, CVessel* vessel);
-  int TrackRouteWaypointMenu(CRoute* route, CWaypoint* waypoint, CVessel* vessel);
-  int TrackRouteMenu(CRoute* route, CVessel* vessel);
+  int TrackWaypointMenu(const CWaypoint* waypoint, CVessel* vessel);
+  int TrackRouteWaypointMenu(const CRoute* route, const CWaypoint* waypoint, CVessel* vessel);
+  int TrackRouteMenu(const CRoute* route, CVessel* vessel);
   int TrackTidalPortMenu();
   int TrackTidalDiamondMenu();
   int TrackCorrectionMenu();
@@ -92,7 +92,7 @@ class CChartViewMenus {
   int TrackChartMenu(int flag);
   // The supporting operations of the menus.
   bool SelectAttachment(CWaypoint* waypoint);
-  void ViewWaypointAttachment(CWaypoint* waypoint);
+  void ViewWaypointAttachment(const CWaypoint* waypoint);
   void CentreOnWaypoint(CWaypointList* waypoints, CZARNDoc* doc);
   void CentreOnRoute(CRouteList* routes, CZARNDoc* doc);
   void CentreOnBoundary(CBoundaryList* boundaries, CZARNDoc* doc);

@@ -114,7 +114,7 @@ int CChartViewMenus::TrackDividerMenu(CDivider* divider, int bothEnds) {
       m_view.Window());
 }
 
-int CChartViewMenus::TrackBoundaryMenu(CBoundary* boundary) {
+int CChartViewMenus::TrackBoundaryMenu(const CBoundary* boundary) {
   const bool entry = boundary && boundary->GetAlarmOnEntry() == 1;
   return TrackChartMenuItems(
       {Item::Command(BOUNDARY_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
@@ -124,7 +124,7 @@ int CChartViewMenus::TrackBoundaryMenu(CBoundary* boundary) {
       m_view.Window());
 }
 
-int CChartViewMenus::TrackBoundaryMarkMenu(CBoundary* boundary) {
+int CChartViewMenus::TrackBoundaryMarkMenu(const CBoundary* boundary) {
   const bool removable = boundary && boundary->GetCount() >= 4;
   return TrackChartMenuItems(
       {Item::Command(BOUNDARY_MARK_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
@@ -317,14 +317,23 @@ void CChartViewMenus::RunVesselMenu() {
 }
 
 void CChartViewMenus::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
-  CBoundary* boundary = m_host.Model().GetBoundaryList()->GetBoundary(boundaryNumber);
-  CBoundaryMark* mark = boundary ? boundary->GetMark(markNumber) : nullptr;
+  CBoundaryList* boundaries = m_host.Model().GetBoundaryList();
+  const CBoundary* boundary = boundaries->GetBoundary(boundaryNumber);
+  const CBoundaryMark* mark = boundary ? boundary->GetMark(markNumber) : nullptr;
   if (!mark) return;
   switch (TrackBoundaryMarkMenu(boundary)) {
     case BOUNDARY_MARK_MENU_PROPERTIES: {
+      CObjectEdit<CBoundary> edit = boundaries->Edit(boundaryNumber);
+      CObjectEdit<CBoundaryMark> markEdit = edit->EditMark(markNumber);
       uint8_t changed = 0;
-      if (DisplayBoundaryMarkProperties(boundary, mark, &changed) == IDOK && changed)
-        BoundaryEdited(m_host, boundary);
+      if (DisplayBoundaryMarkProperties(edit.get(), markEdit.get(), &changed) == IDOK && changed) {
+        markEdit.Commit();
+        edit.Commit();
+        m_host.RedrawAllChartViews();
+      } else {
+        markEdit.Unchanged();
+        edit.Unchanged();
+      }
       break;
     }
     case BOUNDARY_MARK_MENU_REMOVE: {
@@ -332,9 +341,9 @@ void CChartViewMenus::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
       if (RemoveAfterAsking(
               m_view.Window(),
               Format("Are you sure you want to remove the boundary mark - \"%s\"?", name.c_str()),
-              [&] { return boundary->RemoveMark(markNumber); },
+              [&] { return boundaries->Edit(boundaryNumber)->RemoveMark(markNumber); },
               Format("Failed to remove boundary mark - \"%s\".", name.c_str())))
-        BoundaryEdited(m_host, boundary);
+        m_host.RedrawAllChartViews();
       break;
     }
     default:
@@ -345,22 +354,23 @@ void CChartViewMenus::RunBoundaryMarkMenu(int boundaryNumber, int markNumber) {
 void CChartViewMenus::RunBoundaryEdgeMenu(int boundaryNumber, int edge, CPoint point) {
   tagXY position{DBL_MAX, DBL_MAX};
   const bool converts = m_view.GetDocument()->ClientToGeo(point, &position, false) == 1;
-  CBoundary* boundary = m_host.Model().GetBoundaryList()->GetBoundary(boundaryNumber);
+  CBoundaryList* boundaries = m_host.Model().GetBoundaryList();
+  const CBoundary* boundary = boundaries->GetBoundary(boundaryNumber);
   if (!boundary || TrackBoundaryEdgeMenu() != BOUNDARY_EDGE_MENU_INSERT_MARK || !converts) return;
   CBoundaryMark mark;
   CBoundary::InitialiseMark(mark);
   boundary->MakeUniqueMarkName(mark.m_sName);
   mark.m_nLabelMode = g_ProgramOptions.nBoundaryLabelMode;
   mark.m_Position = position;
-  if (Succeeded(boundary->InsertMark(mark, edge + 1),
+  if (Succeeded(boundaries->Edit(boundaryNumber)->InsertMark(mark, edge + 1),
                 Format("Failed to insert mark into boundary - \"%s\".", boundary->m_sName.c_str()),
                 m_view.Window()))
-    BoundaryEdited(m_host, boundary);
+    m_host.RedrawAllChartViews();
 }
 
 void CChartViewMenus::RunBoundaryMenu(int number) {
   CBoundaryList* boundaries = m_host.Model().GetBoundaryList();
-  CBoundary* boundary = boundaries->GetBoundary(number);
+  const CBoundary* boundary = boundaries->GetBoundary(number);
   if (!boundary) return;
   switch (TrackBoundaryMenu(boundary)) {
     case BOUNDARY_MENU_PROPERTIES: {
@@ -388,12 +398,12 @@ void CChartViewMenus::RunBoundaryMenu(int number) {
       break;
     }
     case BOUNDARY_MENU_HIDE:
-      boundary->SetDisplay(0);
-      BoundaryEdited(m_host, boundary);
+      boundaries->Edit(number)->SetDisplay(0);
+      m_host.RedrawAllChartViews();
       break;
     case BOUNDARY_MENU_ALARM_ON_ENTRY:
-      boundary->SetAlarmOnEntry(boundary->GetAlarmOnEntry() == 1 ? 0 : 1);
-      BoundaryEdited(m_host, boundary);
+      boundaries->Edit(number)->SetAlarmOnEntry(boundary->GetAlarmOnEntry() == 1 ? 0 : 1);
+      m_host.RedrawAllChartViews();
       break;
     default:
       break;

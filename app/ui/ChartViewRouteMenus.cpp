@@ -93,11 +93,12 @@ std::vector<Item> WaypointItems(const CWaypoint* waypoint, const CVessel* vessel
 }
 }  // namespace
 
-int CChartViewMenus::TrackWaypointMenu(CWaypoint* waypoint, CVessel* vessel) {
+int CChartViewMenus::TrackWaypointMenu(const CWaypoint* waypoint, CVessel* vessel) {
   return TrackChartMenuItems(WaypointItems(waypoint, vessel, true), m_view.Window());
 }
 
-int CChartViewMenus::TrackRouteWaypointMenu(CRoute* route, CWaypoint* waypoint, CVessel* vessel) {
+int CChartViewMenus::TrackRouteWaypointMenu(const CRoute* route, const CWaypoint* waypoint,
+                                            CVessel* vessel) {
   std::vector<Item> items = WaypointItems(waypoint, vessel, route && route->GetCount() >= 3);
   items.push_back(Item::Separator());
   items.push_back(Item::Popup(
@@ -106,7 +107,7 @@ int CChartViewMenus::TrackRouteWaypointMenu(CRoute* route, CWaypoint* waypoint, 
   return TrackChartMenuItems(items, m_view.Window());
 }
 
-int CChartViewMenus::TrackRouteMenu(CRoute* route, CVessel* vessel) {
+int CChartViewMenus::TrackRouteMenu(const CRoute* route, CVessel* vessel) {
   const bool greatCircle = route && route->GetSailingMethod() == GREAT_CIRCLE;
   return TrackChartMenuItems(
       {Item::Command(ROUTE_MENU_PROPERTIES, LoadResString(63539)), Item::Separator(),
@@ -124,7 +125,7 @@ int CChartViewMenus::TrackRouteMenu(CRoute* route, CVessel* vessel) {
 
 void CChartViewMenus::RunWaypointMenu(int number) {
   CProgramModel& model = m_host.Model();
-  CWaypoint* waypoint = m_host.Model().GetWaypointList()->GetListItemAt(number);
+  const CWaypoint* waypoint = m_host.Model().GetWaypointList()->GetListItemAt(number);
   if (!waypoint) return;
   switch (TrackWaypointMenu(waypoint, &model.Vessel())) {
     case WAYPOINT_MENU_PROPERTIES: {
@@ -160,8 +161,8 @@ void CChartViewMenus::RunWaypointMenu(int number) {
 
 void CChartViewMenus::RunRoutePointMenu(int routeNumber, int pointNumber) {
   CProgramModel& model = m_host.Model();
-  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
-  CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
+  const CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
+  const CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
   switch (TrackRouteWaypointMenu(route, &point->m_Waypoint, &model.Vessel())) {
     case WAYPOINT_MENU_PROPERTIES: {
@@ -172,7 +173,8 @@ void CChartViewMenus::RunRoutePointMenu(int routeNumber, int pointNumber) {
           !changed)
         break;
       if (planChanged) DropPlan(model, route);
-      Locked(model, [&] { route->SetRouteWaypoint(copy, pointNumber); });
+      Locked(model,
+             [&] { model.GetRouteList()->Edit(routeNumber)->SetRouteWaypoint(copy, pointNumber); });
       m_host.RedrawAllChartViews();
       break;
     }
@@ -183,8 +185,10 @@ void CChartViewMenus::RunRoutePointMenu(int routeNumber, int pointNumber) {
       RemoveRoutePoint(routeNumber, pointNumber);
       break;
     case WAYPOINT_MENU_ATTACHMENT_SELECT: {
-      CObjectEdit<CRoute> edit = model.GetRouteList()->Edit(routeNumber);
-      if (!SelectAttachment(&edit->GetRouteWaypoint(pointNumber)->m_Waypoint)) edit.Unchanged();
+      // The point's edit counts in the route's database.
+      CObjectEdit<CRouteWaypoint> edit =
+          model.GetRouteList()->RunStateOf(routeNumber)->EditRouteWaypoint(pointNumber);
+      if (!SelectAttachment(&edit->m_Waypoint)) edit.Unchanged();
       break;
     }
     case WAYPOINT_MENU_ATTACHMENT_VIEW:
@@ -203,12 +207,15 @@ void CChartViewMenus::RunRoutePointMenu(int routeNumber, int pointNumber) {
 
 void CChartViewMenus::RunRouteMenu(int routeNumber, int leg, CPoint point) {
   CProgramModel& model = m_host.Model();
-  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
+  CRouteList* routes = model.GetRouteList();
+  const CRoute* route = routes->GetListItemAt(routeNumber);
   if (!route) return;
   switch (TrackRouteMenu(route, &model.Vessel())) {
     case ROUTE_MENU_PROPERTIES: {
       bool changed = false;
-      if (ShowRouteSheet(&m_host, route, routeNumber, &changed, m_view.Window()) == IDOK && changed)
+      if (ShowRouteSheet(&m_host, routes->RunStateOf(routeNumber), routeNumber, &changed,
+                         m_view.Window()) == IDOK &&
+          changed)
         m_host.RedrawAllChartViews();
       break;
     }
@@ -216,22 +223,22 @@ void CChartViewMenus::RunRouteMenu(int routeNumber, int leg, CPoint point) {
       ActivateRoute(routeNumber);
       break;
     case ROUTE_MENU_HIDE:
-      route->m_bShown = 0;
-      RouteEdited(m_host, route);
+      routes->Edit(routeNumber)->m_bShown = 0;
+      m_host.RedrawAllChartViews();
       break;
     case ROUTE_MENU_REMOVE:
       RemoveRoute(routeNumber);
       break;
     case ROUTE_MENU_REVERSE:
-      Locked(model, [&] { route->Reverse(); });
+      Locked(model, [&] { routes->Edit(routeNumber)->Reverse(); });
       DropPlan(model, route);
-      RouteEdited(m_host, route);
+      m_host.RedrawAllChartViews();
       break;
     case ROUTE_MENU_GREAT_CIRCLE:
-      route->SetSailingMethod(route->GetSailingMethod() == GREAT_CIRCLE ? RHUMB_LINE
-                                                                        : GREAT_CIRCLE);
+      routes->Edit(routeNumber)
+          ->SetSailingMethod(route->GetSailingMethod() == GREAT_CIRCLE ? RHUMB_LINE : GREAT_CIRCLE);
       DropPlan(model, route);
-      RouteEdited(m_host, route);
+      m_host.RedrawAllChartViews();
       break;
     case ROUTE_MENU_INSERT_POINT:
       InsertRoutePoint(routeNumber, leg, point);
@@ -246,8 +253,7 @@ void CChartViewMenus::RunRouteMenu(int routeNumber, int leg, CPoint point) {
 
 void CChartViewMenus::ActivateWaypoint(int number) {
   CWaypointList* waypoints = m_host.Model().GetWaypointList();
-  CWaypoint* waypoint = waypoints->GetListItemAt(number);
-  if (!waypoint) return;
+  if (!waypoints->GetListItemAt(number)) return;
   ChangeActivation(m_view, "There is no active vessel, the waypoint cannot be activated.",
                    [&](CVessel* vessel) {
                      vessel->SetActiveWaypoint(nullptr);
@@ -255,7 +261,7 @@ void CChartViewMenus::ActivateWaypoint(int number) {
                        vessel->SetActiveRoute(nullptr);
                        DeactivateListRoute(m_host.Model().GetRouteList());
                        waypoints->SetActiveWaypoint(number);
-                       vessel->SetActiveWaypoint(waypoint);
+                       vessel->SetActiveWaypoint(waypoints->GetActiveWaypoint());
                      } else {
                        waypoints->SetActiveWaypoint(-1);
                      }
@@ -265,7 +271,7 @@ void CChartViewMenus::ActivateWaypoint(int number) {
 void CChartViewMenus::RemoveWaypoint(int number) {
   CProgramModel& model = m_host.Model();
   CWaypointList* waypoints = m_host.Model().GetWaypointList();
-  CWaypoint* waypoint = waypoints->GetListItemAt(number);
+  const CWaypoint* waypoint = waypoints->GetListItemAt(number);
   if (!waypoint) return;
   const std::string name = waypoint->m_sName;
   if (!Ask(Format("Are you sure you want to remove - \"%s\" from the waypoint database?",
@@ -297,7 +303,7 @@ bool CChartViewMenus::SelectAttachment(CWaypoint* waypoint) {
   return true;
 }
 
-void CChartViewMenus::ViewWaypointAttachment(CWaypoint* waypoint) {
+void CChartViewMenus::ViewWaypointAttachment(const CWaypoint* waypoint) {
   if (!waypoint || waypoint->m_sReservedText.empty()) return;
   const std::string& path = waypoint->m_sReservedText;
   if (IsImageFile(path))
@@ -312,8 +318,9 @@ void CChartViewMenus::ViewWaypointAttachment(CWaypoint* waypoint) {
 
 void CChartViewMenus::ActivateRoutePoint(int routeNumber, int pointNumber) {
   CRouteList* routes = m_host.Model().GetRouteList();
-  CRoute* route = routes->GetListItemAt(routeNumber);
-  CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
+  // Activation is the route's run state: it is never saved.
+  CRoute* route = routes->RunStateOf(routeNumber);
+  const CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
   ChangeActivation(m_view, "There is no active vessel, the waypoint cannot be activated.",
                    [&](CVessel* vessel) {
@@ -323,16 +330,17 @@ void CChartViewMenus::ActivateRoutePoint(int routeNumber, int pointNumber) {
                        DeactivateListRoute(routes);
                        routes->SetActiveRoute(routeNumber);
                        route->SetActive(true);
-                       point->m_Waypoint.SetActive(true);
                        route->SetActivePoint(pointNumber);
-                       vessel->SetActiveWaypoint(&point->m_Waypoint);
+                       route->GetActiveWaypoint()->SetActive(true);
+                       vessel->SetActiveWaypoint(route->GetActiveWaypoint());
                        vessel->SetActiveRoute(route);
                      } else {
                        vessel->SetActiveWaypoint(nullptr);
                        vessel->SetActiveRoute(nullptr);
                        routes->SetActiveRoute(-1);
                        route->SetActive(false);
-                       point->m_Waypoint.SetActive(false);
+                       route->SetActivePoint(pointNumber);
+                       route->GetActiveWaypoint()->SetActive(false);
                        route->SetActivePoint(-1);
                      }
                    });
@@ -340,8 +348,9 @@ void CChartViewMenus::ActivateRoutePoint(int routeNumber, int pointNumber) {
 
 void CChartViewMenus::RemoveRoutePoint(int routeNumber, int pointNumber) {
   CProgramModel& model = m_host.Model();
-  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
-  CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
+  CRouteList* routes = m_host.Model().GetRouteList();
+  const CRoute* route = routes->GetListItemAt(routeNumber);
+  const CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
   if (point->m_Waypoint.IsActive()) {
     WarningMessageBox("You must de-activate a route point before removing it.", m_view.Window(),
@@ -351,7 +360,7 @@ void CChartViewMenus::RemoveRoutePoint(int routeNumber, int pointNumber) {
   const std::string name = point->m_Waypoint.m_sName;
   const auto remove = [&] {
     int result = 0;
-    Locked(model, [&] { result = route->DeleteWaypoint(pointNumber, true); });
+    Locked(model, [&] { result = routes->Edit(routeNumber)->DeleteWaypoint(pointNumber, true); });
     return result;
   };
   if (!RemoveAfterAsking(
@@ -360,8 +369,9 @@ void CChartViewMenus::RemoveRoutePoint(int routeNumber, int pointNumber) {
           Format("Failed to remove - \"%s\" from the route.", name.c_str())))
     return;
   DropPlan(model, route);
-  if (g_ProgramOptions.bAutoResequenceRouteWaypointNames) route->RenumberWaypointNames();
-  RouteEdited(m_host, route);
+  if (g_ProgramOptions.bAutoResequenceRouteWaypointNames)
+    routes->Edit(routeNumber)->RenumberWaypointNames();
+  m_host.RedrawAllChartViews();
 }
 
 void CChartViewMenus::ExtendRoute(int routeNumber, int pointNumber, bool byMouse) {
@@ -369,21 +379,22 @@ void CChartViewMenus::ExtendRoute(int routeNumber, int pointNumber, bool byMouse
     m_view.StartRouteExtension(routeNumber, pointNumber);
     return;
   }
-  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
-  CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
+  CRoute* route = m_host.Model().GetRouteList()->RunStateOf(routeNumber);
+  const CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!picked) return;
   CWaypoint added = NewRoutePoint(route, picked->m_Waypoint.m_Position);
   uint8_t changed = 0, planChanged = 0;
   if (DisplayWaypointProperties(&added, &changed, &planChanged, nullptr) != IDOK) return;
   CProgramModel& model = m_host.Model();
   if (AddRoutePoint(m_view.Window(), &model, route, added.m_sName,
-                    [&] { return route->AppendWaypoint(added); }))
+                    [&] { return model.GetRouteList()->Edit(routeNumber)->AppendWaypoint(added); }))
     m_host.RedrawAllChartViews();
 }
 
 void CChartViewMenus::ActivateRoute(int routeNumber) {
   CRouteList* routes = m_host.Model().GetRouteList();
-  CRoute* route = routes->GetListItemAt(routeNumber);
+  // Activation is the route's run state: it is never saved.
+  CRoute* route = routes->RunStateOf(routeNumber);
   if (!route) return;
   ChangeActivation(m_view, "There is no active vessel the route cannot be activated.",
                    [&](CVessel* vessel) {
@@ -394,10 +405,10 @@ void CChartViewMenus::ActivateRoute(int routeNumber) {
                        m_host.Model().GetWaypointList()->SetActiveWaypoint(-1);
                        routes->SetActiveRoute(routeNumber);
                        route->SetActive(true);
-                       if (CRouteWaypoint* first = route->GetRouteWaypoint(1)) {
-                         first->m_Waypoint.SetActive(true);
+                       if (route->GetCount() >= 1) {
                          route->SetActivePoint(1);
-                         vessel->SetActiveWaypoint(&first->m_Waypoint);
+                         route->GetActiveWaypoint()->SetActive(true);
+                         vessel->SetActiveWaypoint(route->GetActiveWaypoint());
                        }
                        vessel->SetActiveRoute(route);
                      } else {
@@ -413,7 +424,7 @@ void CChartViewMenus::ActivateRoute(int routeNumber) {
 void CChartViewMenus::RemoveRoute(int routeNumber) {
   CProgramModel& model = m_host.Model();
   CRouteList* routes = m_host.Model().GetRouteList();
-  CRoute* route = routes->GetListItemAt(routeNumber);
+  CRoute* route = routes->RunStateOf(routeNumber);
   if (!route) return;
   const std::string name = route->m_sName;
   const bool active = routes->GetActiveRoute() == routeNumber || route->IsActive();
@@ -450,12 +461,13 @@ void CChartViewMenus::RemoveRoute(int routeNumber) {
 
 void CChartViewMenus::InsertRoutePoint(int routeNumber, int leg, CPoint point) {
   CZARNDoc* doc = m_view.GetDocument();
-  CRoute* route = m_host.Model().GetRouteList()->GetListItemAt(routeNumber);
+  CRoute* route = m_host.Model().GetRouteList()->RunStateOf(routeNumber);
   tagXY position;
   if (!doc || !route || doc->ClientToGeo(point, &position, false) != 1) return;
   const CWaypoint added = NewRoutePoint(route, position);
   CProgramModel& model = m_host.Model();
-  if (AddRoutePoint(m_view.Window(), &model, route, added.m_sName,
-                    [&] { return route->InsertWaypoint(added, leg + 1); }))
+  if (AddRoutePoint(m_view.Window(), &model, route, added.m_sName, [&] {
+        return model.GetRouteList()->Edit(routeNumber)->InsertWaypoint(added, leg + 1);
+      }))
     m_host.RedrawAllChartViews();
 }

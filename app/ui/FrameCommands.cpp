@@ -874,7 +874,7 @@ void CFrameCommands::ImportDatabase(int kind) {
     if (kind == 1) {
       CRouteList* rtes = m_model.GetRouteList();
       if (CRoute* active =
-              rtes->GetActiveRoute() > 0 ? rtes->GetListItemAt(rtes->GetActiveRoute()) : nullptr) {
+              rtes->GetActiveRoute() > 0 ? rtes->RunStateOf(rtes->GetActiveRoute()) : nullptr) {
         std::lock_guard<std::mutex> lock(m_model.Lock());
         vessel->SetActiveWaypoint(nullptr);
         vessel->SetActiveRoute(nullptr);

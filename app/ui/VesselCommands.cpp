@@ -183,8 +183,8 @@ void ReleaseActiveRouteAndWaypoint(CCommandHost* host) {
   CProgramModel& model = host->Model();
   std::lock_guard<std::mutex> lock(model.Lock());
   CRouteList* routes = model.GetRouteList();
-  if (CRoute* route = routes->GetActiveRoute() > 0 ? routes->GetListItemAt(routes->GetActiveRoute())
-                                                   : nullptr) {
+  if (CRoute* route =
+          routes->GetActiveRoute() > 0 ? routes->RunStateOf(routes->GetActiveRoute()) : nullptr) {
     if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
     route->SetActivePoint(-1);
     route->SetActive(false);

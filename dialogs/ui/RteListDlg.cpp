@@ -168,13 +168,14 @@ void CRteListDlg::Deactivate(CRoute* q) {
 void CRteListDlg::OnActivate() {
   const int index = SelectedIndex();
   if (index < 0) return;
-  CRoute* q = m_pRoutes->GetListItemAt(index + 1);
+  // Activation is the routes' run state: it is never saved.
+  CRoute* q = m_pRoutes->RunStateOf(index + 1);
   if (q->IsActive()) {
     Deactivate(q);
   } else {
     if (!CanActivate(q)) return;
     if (m_pRoutes->GetActiveRoute() != -1)
-      if (CRoute* r = m_pRoutes->GetListItemAt(m_pRoutes->GetActiveRoute())) Deactivate(r);
+      if (CRoute* r = m_pRoutes->RunStateOf(m_pRoutes->GetActiveRoute())) Deactivate(r);
     m_pRoutes->SetActiveRoute(-1);
     if (m_pWaypoints) {
       if (m_pVessel && m_pWaypoints->GetActiveWaypoint() == m_pVessel->GetActiveWaypoint())
@@ -183,9 +184,9 @@ void CRteListDlg::OnActivate() {
     }
     m_pRoutes->SetActiveRoute(index + 1);
     q->SetActive(true);
-    CWaypoint* w = &q->GetRouteWaypoint(1)->m_Waypoint;
-    w->SetActive(true);
     q->SetActivePoint(1);
+    CWaypoint* w = q->GetActiveWaypoint();
+    w->SetActive(true);
     m_pVessel->SetActiveWaypoint(w);
     m_pVessel->SetActiveRoute(q);
   }
@@ -211,18 +212,20 @@ void CRteListDlg::OnAdd() {
     return;
   }
   const int count = m_pRoutes->GetCount();
-  CRoute* added = m_pRoutes->GetListItemAt(count);
+  CRoute* added = m_pRoutes->RunStateOf(count);
   if (added->IsActive()) {
     // Activated in its sheet: the route followed before gives way, and the
     // vessel follows the database's copy.
     for (int i = 1; i < count; ++i) {
-      CRoute* other = m_pRoutes->GetListItemAt(i);
+      CRoute* other = m_pRoutes->RunStateOf(i);
       if (other->IsActive()) Deactivate(other);
     }
     m_pRoutes->SetActiveRoute(count);
     if (m_pVessel) {
       const int leg = added->GetActivePoint() > 0 ? added->GetActivePoint() : 1;
-      CRouteWaypoint* p = added->GetRouteWaypoint(leg);
+      // The vessel points at the leg's point; nothing the file holds changes.
+      CObjectEdit<CRouteWaypoint> p = added->EditRouteWaypoint(leg);
+      p.Unchanged();
       m_pVessel->SetActiveWaypoint(p ? &p->m_Waypoint : nullptr);
       m_pVessel->SetActiveRoute(added);
     }
@@ -270,7 +273,7 @@ void CRteListDlg::OnRemove() {
   int result = 1;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     const uintptr_t d = m_list->Data(*it);
-    CRoute* q = m_pRoutes->GetListItemAt(int(d) + 1);
+    const CRoute* q = m_pRoutes->GetListItemAt(int(d) + 1);
     // The frame's passage plan goes only with its own route.
     if (m_ppPlan && *m_ppPlan && (*m_ppPlan)->GetRoute() == q) {
       *m_ppPlan = nullptr;

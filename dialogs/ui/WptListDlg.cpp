@@ -133,7 +133,7 @@ void CWptListDlg::OnProperties() {
 void CWptListDlg::OnActivate() {
   const int index = SelectedIndex();
   if (index < 0) return;
-  CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
+  const CWaypoint* w = m_pWaypoints->GetListItemAt(index + 1);
   if (!m_pVessel || !m_pVessel->IsActive()) {
     AppMessageBox(
         Format("Cannot activate waypoint - \"%s\". There is no active vessel.", w->m_sName.c_str()),
@@ -153,7 +153,7 @@ void CWptListDlg::OnActivate() {
     m_pVessel->SetActiveWaypoint(nullptr);
     m_pVessel->SetActiveRoute(nullptr);
     if (m_pRoutes && m_pRoutes->GetActiveRoute() != -1) {
-      if (CRoute* r = m_pRoutes->GetListItemAt(m_pRoutes->GetActiveRoute())) {
+      if (CRoute* r = m_pRoutes->RunStateOf(m_pRoutes->GetActiveRoute())) {
         if (CWaypoint* leg = r->GetActiveWaypoint()) leg->SetActive(false);
         r->SetActive(false);
         r->SetActivePoint(-1);
@@ -161,7 +161,7 @@ void CWptListDlg::OnActivate() {
       m_pRoutes->SetActiveRoute(-1);
     }
     m_pWaypoints->SetActiveWaypoint(index + 1);
-    m_pVessel->SetActiveWaypoint(w);
+    m_pVessel->SetActiveWaypoint(m_pWaypoints->GetActiveWaypoint());
   }
   UpdateActivateCaption(index);
 }

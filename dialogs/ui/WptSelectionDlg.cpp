@@ -250,7 +250,7 @@ void CWptSelectionDlg::UpdateButtons(bool routeList) {
 void CWptSelectionDlg::OnAdd() {
   const std::vector<int> rows = m_db->SelectedRows();
   for (int row : rows) {
-    CWaypoint* w = m_pWaypoints->GetListItemAt(int(m_db->Data(row)) + 1);
+    const CWaypoint* w = m_pWaypoints->GetListItemAt(int(m_db->Data(row)) + 1);
     const int r = w ? m_pRoute->AppendWaypoint(*w) : 0;
     int filled = 0;
     if (r == 1) {

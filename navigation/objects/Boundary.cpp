@@ -175,9 +175,14 @@ int CBoundary::InsertMark(const CBoundaryMark& mark, int pos) {
   return 1;
 }
 
-CBoundaryMark* CBoundary::GetMark(int pos) const {
+const CBoundaryMark* CBoundary::GetMark(int pos) const {
   if (pos < 1 || pos > GetCount()) return nullptr;
   return m_marks[size_t(pos - 1)];
+}
+
+CObjectEdit<CBoundaryMark> CBoundary::EditMark(int pos) {
+  if (pos < 1 || pos > GetCount()) return {};
+  return {m_marks[size_t(pos - 1)], m_pDatabase};
 }
 
 int CBoundary::RemoveMark(int pos) {

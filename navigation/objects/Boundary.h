@@ -63,7 +63,12 @@ class CBoundary {
   // pos in 1..count+1: 1 (-1 memory, marks unchanged); outside: 0, nothing.
   int InsertMark(const CBoundaryMark& mark, int pos);
   int AddMark(const CBoundaryMark& mark) { return InsertMark(mark, GetCount() + 1); }
-  CBoundaryMark* GetMark(int pos) const;
+  // Read only: a mark changes through the mark mutators or EditMark.
+  const CBoundaryMark* GetMark(int pos) const;
+  // An edit of the mark at pos in place (moved, renamed): the database that
+  // holds the boundary counts it when the handle goes (nothing for a
+  // boundary of no list). Empty for no such mark.
+  CObjectEdit<CBoundaryMark> EditMark(int pos);
   // 1; 0 outside 1..count.
   int RemoveMark(int pos);
   void RemoveAllMarks();
@@ -82,12 +87,16 @@ class CBoundary {
   int DrawMark(CDC* dc, const CPoint* client, COLORREF colour, const CBoundaryMark& mark) const;
 
   uint8_t m_bFilled = 1;
-  uint8_t m_bVesselAlarmRaised = 0;
-  uint8_t m_bPredictorAlarmRaised = 0;
-  uint8_t m_bVesselInsideNow = 0;
-  uint8_t m_bVesselInsideBefore = 0;
-  uint8_t m_bPredictorInsideNow = 0;
-  uint8_t m_bPredictorInsideBefore = 0;
+  // The alarm check's state (BoundaryAlarm.h): where the vessel and the
+  // predictor were and which alarm is raised. It is never saved, so the
+  // check keeps it on the database's read-only boundaries without counting
+  // a change; nothing else writes it.
+  mutable uint8_t m_bVesselAlarmRaised = 0;
+  mutable uint8_t m_bPredictorAlarmRaised = 0;
+  mutable uint8_t m_bVesselInsideNow = 0;
+  mutable uint8_t m_bVesselInsideBefore = 0;
+  mutable uint8_t m_bPredictorInsideNow = 0;
+  mutable uint8_t m_bPredictorInsideBefore = 0;
   int m_nHatchStyle = HS_DIAGCROSS;
   uint32_t m_nReserved = 0;
   std::string m_sName;

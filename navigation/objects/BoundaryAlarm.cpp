@@ -11,12 +11,12 @@ struct Bytes {
   uint8_t* raised;
 };
 
-Bytes Of(CBoundary* b, bool vessel) {
+Bytes Of(const CBoundary* b, bool vessel) {
   if (vessel) return {&b->m_bVesselInsideNow, &b->m_bVesselInsideBefore, &b->m_bVesselAlarmRaised};
   return {&b->m_bPredictorInsideNow, &b->m_bPredictorInsideBefore, &b->m_bPredictorAlarmRaised};
 }
 
-void Describe(BoundaryAlarmResult& r, CBoundary* b, bool vessel) {
+void Describe(BoundaryAlarmResult& r, const CBoundary* b, bool vessel) {
   const bool entry = b->GetAlarmOnEntry() != 0;
   r.boundary = b;
   if (vessel) {
@@ -38,7 +38,7 @@ void Describe(BoundaryAlarmResult& r, CBoundary* b, bool vessel) {
 bool CheckPosition(CBoundaryList* list, const tagXY* pos, bool vessel, BoundaryAlarmResult& r) {
   const int n = list->GetCount();
   for (int i = 1; i <= n; ++i) {
-    CBoundary* b = list->GetBoundary(i);
+    const CBoundary* b = list->GetBoundary(i);
     if (b->GetDisplay() != 1) continue;
     const uint8_t inside = b->ContainsGeoPoint(pos, nullptr, false) == 1 ? 1 : 0;
     Bytes s = Of(b, vessel);
@@ -49,14 +49,14 @@ bool CheckPosition(CBoundaryList* list, const tagXY* pos, bool vessel, BoundaryA
     *s.raised = 1;
     for (int k = 1; k <= n; ++k) {
       if (k == i) continue;
-      CBoundary* o = list->GetBoundary(k);
+      const CBoundary* o = list->GetBoundary(k);
       o->m_bVesselAlarmRaised = o->m_bPredictorAlarmRaised = 0;
     }
     Describe(r, b, vessel);
     return true;
   }
   for (int i = 1; i <= n; ++i) {
-    CBoundary* b = list->GetBoundary(i);
+    const CBoundary* b = list->GetBoundary(i);
     if (b->GetDisplay() != 1 || *Of(b, vessel).raised != 1) continue;
     if (*Of(b, vessel).insideNow != (b->GetAlarmOnEntry() ? 1 : 0)) return false;
     for (int k = 1; k <= n; ++k)
@@ -77,7 +77,7 @@ BoundaryAlarmResult CheckBoundaryAlarm(CBoundaryList* list, const tagXY* vessel,
   if (vessel && CheckPosition(list, vessel, true, r)) return r;
   if (predicted && CheckPosition(list, predicted, false, r)) return r;
   for (int i = 1; i <= list->GetCount(); ++i) {
-    CBoundary* b = list->GetBoundary(i);
+    const CBoundary* b = list->GetBoundary(i);
     if (b->GetDisplay() != 1 && (b->m_bVesselAlarmRaised || b->m_bPredictorAlarmRaised)) {
       b->m_bVesselAlarmRaised = b->m_bPredictorAlarmRaised = 0;
       r.closeBox = true;
@@ -88,7 +88,7 @@ BoundaryAlarmResult CheckBoundaryAlarm(CBoundaryList* list, const tagXY* vessel,
 
 void AcknowledgeBoundaryAlarm(CBoundaryList* list, bool vessel) {
   if (!list) return;
-  if (CBoundary* b = list->FindBoundaryInAlarm(vessel)) {
+  if (const CBoundary* b = list->FindBoundaryInAlarm(vessel)) {
     if (vessel)
       b->m_bVesselAlarmRaised = 0;
     else

@@ -21,10 +21,10 @@ enum enumBoundaryAlarmKind {
 };
 
 struct BoundaryAlarmResult {
-  int kind = BOUNDARY_ALARM_NONE;  // the box to show; none: nothing to show
-  CBoundary* boundary = nullptr;   // the boundary it names
-  bool repeated = false;           // a raised alarm whose condition still holds
-  bool closeBox = false;           // no alarm holds: an open box is closed
+  int kind = BOUNDARY_ALARM_NONE;       // the box to show; none: nothing to show
+  const CBoundary* boundary = nullptr;  // the boundary it names
+  bool repeated = false;                // a raised alarm whose condition still holds
+  bool closeBox = false;                // no alarm holds: an open box is closed
   std::string message;
   std::string caption;
 };

@@ -73,7 +73,7 @@ int CBoundaryList::AddBoundary(const CBoundary& boundary) {
   return 1;
 }
 
-CBoundary* CBoundaryList::GetBoundary(int n) const {
+const CBoundary* CBoundaryList::GetBoundary(int n) const {
   if (n < 1 || n > GetCount()) return nullptr;
   return m_boundaries[size_t(n - 1)];
 }
@@ -102,7 +102,10 @@ void CBoundaryList::SwapBoundaries(CBoundaryList& other) {
   SwapObjects(m_boundaries, m_revision, other.m_boundaries, other.m_revision);
 }
 
-CObjectEdit<CBoundary> CBoundaryList::Edit(int n) { return {GetBoundary(n), &m_revision}; }
+CObjectEdit<CBoundary> CBoundaryList::Edit(int n) {
+  if (n < 1 || n > GetCount()) return {};
+  return {m_boundaries[size_t(n - 1)], &m_revision};
+}
 
 CObjectEdit<CBoundary> CBoundaryList::Edit(const CBoundary* boundary) {
   return EditOf(m_boundaries, boundary, &m_revision);
@@ -138,8 +141,8 @@ void CBoundaryList::RecreateGdiObjects() {
   for (CBoundary* b : m_boundaries) b->RecreateGdiObjects();
 }
 
-CBoundary* CBoundaryList::FindBoundaryInAlarm(bool vessel) const {
-  for (CBoundary* b : m_boundaries)
+const CBoundary* CBoundaryList::FindBoundaryInAlarm(bool vessel) const {
+  for (const CBoundary* b : m_boundaries)
     if ((vessel ? b->m_bVesselAlarmRaised : b->m_bPredictorAlarmRaised) == 1) return b;
   return nullptr;
 }

@@ -46,7 +46,8 @@ class CBoundaryList {
 
   // 1, or -1 when memory ran out (the list is then unchanged).
   int AddBoundary(const CBoundary& boundary);
-  CBoundary* GetBoundary(int n) const;
+  // Read only: a change goes through Edit or the list's own mutators.
+  const CBoundary* GetBoundary(int n) const;
   // 1; 0 when n is outside 1..count. Default names after it are renumbered.
   int RemoveBoundary(int n);
   void RemoveAll();
@@ -66,7 +67,7 @@ class CBoundaryList {
   int Draw(CDC* dc, CChartObjectDoc* doc, bool skip) const;
   void RecreateGdiObjects();
   // The first boundary whose vessel (or predictor) alarm is raised, or null.
-  CBoundary* FindBoundaryInAlarm(bool vessel) const;
+  const CBoundary* FindBoundaryInAlarm(bool vessel) const;
 
  private:
   mutable CSaveRevision m_revision;

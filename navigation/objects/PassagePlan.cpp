@@ -250,7 +250,7 @@ int CPassagePlan::Copy(const CPassagePlan* other) {
   // Each leg starts at this plan's own route point; a leg beyond the route's
   // points has nothing to start from and the plan keeps only the legs before.
   for (size_t i = 0; i < m_Legs.size(); ++i) {
-    CRouteWaypoint* start = m_pRoute ? m_pRoute->GetRouteWaypoint(int(i) + 1) : nullptr;
+    const CRouteWaypoint* start = m_pRoute ? m_pRoute->GetRouteWaypoint(int(i) + 1) : nullptr;
     if (!start) {
       m_Legs.resize(i);
       break;

@@ -28,7 +28,7 @@ constexpr int PASSAGE_BAD_SPEED = -2;    // the planned speed is not above zero
 constexpr int PASSAGE_NO_DIAMONDS = -3;  // tide mode 2 without a diamond list
 
 struct tagPassagePlanLeg {
-  CRouteWaypoint* start = nullptr;  // the leg ends at the next route point
+  const CRouteWaypoint* start = nullptr;  // the leg ends at the next route point
   double startTime = 0;
   double endTime = 0;
   double course = DBL_MAX;   // to steer, degrees 0 <= c < 360; 0 when not solvable

@@ -193,9 +193,14 @@ void CRoute::MarkPathsStale() { m_bPathsStale = 1; }
 
 // --- points ---------------------------------------------------------------------
 
-CRouteWaypoint* CRoute::GetRouteWaypoint(int n) const {
+const CRouteWaypoint* CRoute::GetRouteWaypoint(int n) const {
   if (n < 1 || n > GetCount()) return nullptr;
   return m_points[size_t(n - 1)];
+}
+
+CObjectEdit<CRouteWaypoint> CRoute::EditRouteWaypoint(int n) {
+  if (n < 1 || n > GetCount()) return {};
+  return {m_points[size_t(n - 1)], m_pDatabase};
 }
 
 int CRoute::GetRouteWaypointCopy(CRouteWaypoint& out, int n) const {
@@ -206,8 +211,8 @@ int CRoute::GetRouteWaypointCopy(CRouteWaypoint& out, int n) const {
 }
 
 int CRoute::SetRouteWaypoint(const CRouteWaypoint& point, int n) {
-  CRouteWaypoint* p = GetRouteWaypoint(n);
-  if (!p) return 0;
+  if (n < 1 || n > GetCount()) return 0;
+  CRouteWaypoint* p = m_points[size_t(n - 1)];
   if (p != &point) AssignRouteWaypoint(*p, point);
   p->m_Waypoint.m_nNumber = n;
   UpdateLegRange(std::max(1, n - 1), GetCount());
@@ -277,8 +282,8 @@ void CRoute::Reverse() {
 }
 
 CWaypoint* CRoute::GetActiveWaypoint() const {
-  CRouteWaypoint* p = GetRouteWaypoint(m_nActivePoint);
-  return p ? &p->m_Waypoint : nullptr;
+  if (m_nActivePoint < 1 || m_nActivePoint > GetCount()) return nullptr;
+  return &m_points[size_t(m_nActivePoint - 1)]->m_Waypoint;
 }
 
 void CRoute::NextActiveWaypoint() {

@@ -73,7 +73,13 @@ class CRoute {
 
   // --- points
   int GetCount() const { return static_cast<int>(m_points.size()); }
-  CRouteWaypoint* GetRouteWaypoint(int n) const;
+  // Read only: a point changes through SetRouteWaypoint, the point
+  // mutators or EditRouteWaypoint.
+  const CRouteWaypoint* GetRouteWaypoint(int n) const;
+  // An edit of point n in place: the database that holds the route counts it
+  // when the handle goes (nothing for a route of no list). Empty for no such
+  // point. The caller brings the legs up to date when it moved the point.
+  CObjectEdit<CRouteWaypoint> EditRouteWaypoint(int n);
   int GetRouteWaypointCopy(CRouteWaypoint& out, int n) const;
   int SetRouteWaypoint(const CRouteWaypoint& point, int n);
   // n in 1..count+1: 1; 0 outside; -1 memory (route unchanged).

@@ -51,7 +51,7 @@ int CRouteList::Save(const char* path) {
   return file.Write(MakeDatabasePath(GetFolder(), m_sName, "RTE"), this);
 }
 
-CRoute* CRouteList::GetListItemAt(int n) const {
+const CRoute* CRouteList::GetListItemAt(int n) const {
   if (n < 1 || n > GetCount()) return nullptr;
   return m_routes[size_t(n - 1)];
 }
@@ -99,7 +99,21 @@ void CRouteList::SwapRoutes(CRouteList& other) {
   SwapObjects(m_routes, m_revision, other.m_routes, other.m_revision);
 }
 
-CObjectEdit<CRoute> CRouteList::Edit(int n) { return {GetListItemAt(n), &m_revision}; }
+CObjectEdit<CRoute> CRouteList::Edit(int n) {
+  if (n < 1 || n > GetCount()) return {};
+  return {m_routes[size_t(n - 1)], &m_revision};
+}
+
+CRoute* CRouteList::RunStateOf(int n) const {
+  if (n < 1 || n > GetCount()) return nullptr;
+  return m_routes[size_t(n - 1)];
+}
+
+CRoute* CRouteList::RunStateOf(const CRoute* route) const {
+  for (CRoute* r : m_routes)
+    if (r == route) return r;
+  return nullptr;
+}
 
 CObjectEdit<CRoute> CRouteList::Edit(const CRoute* route) {
   return EditOf(m_routes, route, &m_revision);

@@ -41,7 +41,8 @@ class CRouteList {
   int Load(const char* path = nullptr);
   int Save(const char* path = nullptr);
 
-  CRoute* GetListItemAt(int n) const;
+  // Read only: a change goes through Edit or the list's own mutators.
+  const CRoute* GetListItemAt(int n) const;
   // 1; 0 when the array cannot grow; -1 when the route cannot be allocated.
   int AddRoute(const CRoute* route);
   // 1; 0 when n is outside 1..count. The active and current route numbers
@@ -56,6 +57,14 @@ class CRouteList {
   // one of another list.
   CObjectEdit<CRoute> Edit(int n);
   CObjectEdit<CRoute> Edit(const CRoute* route);
+  // The route numbered n, or this list's route the pointer names, for what
+  // it does while it is sailed or planned and never saves: its active flag
+  // and active point (and that point's flag), the following state the vessel
+  // keeps on it, its passage plan. A change through it is not counted; what
+  // the file holds changes only through Edit and the mutators. Null for no
+  // such route or one of another list.
+  CRoute* RunStateOf(int n) const;
+  CRoute* RunStateOf(const CRoute* route) const;
 
   int GetActiveRoute() const { return m_nActive; }
   void SetActiveRoute(int n) { m_nActive = n; }

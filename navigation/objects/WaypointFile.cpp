@@ -196,7 +196,7 @@ int CWaypointFile::Write(const std::string& path, CWaypointList* list) {
     CByteWriter out;
     PutDatabaseHeader(out, list->GetCount());
     for (int i = 1; i <= list->GetCount(); ++i) {
-      CWaypoint* w = list->GetListItemAt(i);
+      const CWaypoint* w = list->GetListItemAt(i);
       // The number written is the waypoint's place in the list.
       CWaypoint record(*w);
       record.m_nNumber = i;

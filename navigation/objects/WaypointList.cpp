@@ -46,7 +46,7 @@ int CWaypointList::Save(const char* path) {
   return file.Write(MakeDatabasePath(GetFolder(), m_sName, "WPT"), this);
 }
 
-CWaypoint* CWaypointList::GetListItemAt(int n) const {
+const CWaypoint* CWaypointList::GetListItemAt(int n) const {
   if (n < 1 || n > GetCount()) return nullptr;
   return m_items[size_t(n - 1)];
 }
@@ -89,12 +89,13 @@ void CWaypointList::DeleteAllListItems() {
 }
 
 CWaypoint* CWaypointList::GetActiveWaypoint() const {
-  return m_nActive == -1 ? nullptr : GetListItemAt(m_nActive);
+  if (m_nActive < 1 || m_nActive > GetCount()) return nullptr;
+  return m_items[size_t(m_nActive - 1)];
 }
 
 bool CWaypointList::SetActiveWaypoint(int n) {
   if (CWaypoint* active = GetActiveWaypoint()) active->SetActive(false);
-  CWaypoint* w = GetListItemAt(n);
+  CWaypoint* w = n >= 1 && n <= GetCount() ? m_items[size_t(n - 1)] : nullptr;
   if (w && !w->HasPosition()) {
     m_nActive = -1;
     return false;
@@ -138,7 +139,10 @@ void CWaypointList::RenumberWaypointNames() {
   }
 }
 
-CObjectEdit<CWaypoint> CWaypointList::Edit(int n) { return {GetListItemAt(n), &m_revision}; }
+CObjectEdit<CWaypoint> CWaypointList::Edit(int n) {
+  if (n < 1 || n > GetCount()) return {};
+  return {m_items[size_t(n - 1)], &m_revision};
+}
 
 CObjectEdit<CWaypoint> CWaypointList::Edit(const CWaypoint* waypoint) {
   for (CWaypoint* w : m_items)

@@ -40,7 +40,8 @@ class CWaypointList {
   int Load(const char* path = nullptr);
   int Save(const char* path = nullptr);
 
-  CWaypoint* GetListItemAt(int n) const;
+  // Read only: a change goes through Edit or the list's own mutators.
+  const CWaypoint* GetListItemAt(int n) const;
   // 1, or -1 when memory runs out.
   int Add(const CWaypoint* waypoint);
   // 1; 0 when n is outside 1..count. The following waypoints move down and

@@ -277,10 +277,16 @@ void CBoundaryMarksPP::OnAdd() {
 void CBoundaryMarksPP::OnProperties() {
   std::vector<int> rows;
   if (GetSelectedItemIndexes(rows, m_pList) != 1) return;
-  CBoundaryMark* mark = m_pBoundary->GetMark(rows[0] + 1);
+  CObjectEdit<CBoundaryMark> mark = m_pBoundary->EditMark(rows[0] + 1);
   if (!mark) return;
   uint8_t markChanged = 0;
-  if (DisplayBoundaryMarkProperties(m_pBoundary, mark, &markChanged) == IDOK && markChanged) {
+  if (DisplayBoundaryMarkProperties(m_pBoundary, mark.get(), &markChanged) != IDOK ||
+      !markChanged) {
+    mark.Unchanged();
+    return;
+  }
+  mark.Commit();
+  {
     SetRow(rows[0]);
     if (m_pChanged) *m_pChanged = 1;
   }

@@ -401,7 +401,8 @@ void CRouteWaypointsPP::OnProperties() {
   const std::vector<int> rows = SelectedRows();
   if (rows.size() != 1) return;
   const int i = rows[0];
-  CRouteWaypoint* p = m_pState->copy->GetRouteWaypoint(i + 1);
+  // The sheet's copy belongs to no database: the edit counts on OK.
+  CObjectEdit<CRouteWaypoint> p = m_pState->copy->EditRouteWaypoint(i + 1);
   if (!p) return;
   uint8_t changed = 0, moved = 0;
   if (DisplayWaypointProperties(&p->m_Waypoint, &changed, &moved, m_pState->frame.lock) != IDOK ||
@@ -418,7 +419,7 @@ void CRouteWaypointsPP::OnActivate() {
   if (rows.size() != 1) return;
   const int p = rows[0] + 1;
   CRoute* copy = m_pState->copy;
-  CRouteWaypoint* point = copy->GetRouteWaypoint(p);
+  CObjectEdit<CRouteWaypoint> point = copy->EditRouteWaypoint(p);
   if (!point) return;
   CWaypoint* w = &point->m_Waypoint;
   CVessel* vessel = m_pState->vessel;
@@ -438,7 +439,7 @@ void CRouteWaypointsPP::OnActivate() {
     }
     if (m_pState->waypoints) m_pState->waypoints->SetActiveWaypoint(-1);
     if (routes && routes->GetActiveRoute() != -1) {
-      if (CRoute* r = routes->GetListItemAt(routes->GetActiveRoute())) {
+      if (CRoute* r = routes->RunStateOf(routes->GetActiveRoute())) {
         if (CWaypoint* leg = r->GetActiveWaypoint()) leg->SetActive(false);
         r->SetActivePoint(-1);
         r->SetActive(false);
@@ -517,7 +518,7 @@ void CRouteWaypointsPP::OnRemove() {
     m_pState->waypointsChanged = 1;
     for (auto it = data.rbegin(); it != data.rend(); ++it) {
       const int b = *it;
-      CRouteWaypoint* p = copy->GetRouteWaypoint(b + 1);
+      const CRouteWaypoint* p = copy->GetRouteWaypoint(b + 1);
       if (!p) {
         otherFailed = true;
         continue;
@@ -917,16 +918,17 @@ void ApplyCancelRules(tagRouteSheetState& s, CRoute* route, bool openedActive, i
     if (openedRoute == -1 || !s.routes) return;
     // Another route, or this route after the page changed its activation.
     if (openedRoute == s.routeNumber && !s.activationUsed) return;
-    CRoute* r = openedRoute == s.routeNumber ? route : s.routes->GetListItemAt(openedRoute);
-    CRouteWaypoint* p = r ? r->GetRouteWaypoint(openedPoint) : nullptr;
-    if (!p) return;
+    // Activation is run state: the database does not count it.
+    CRoute* r = openedRoute == s.routeNumber ? route : s.routes->RunStateOf(openedRoute);
+    if (!r || !r->GetRouteWaypoint(openedPoint)) return;
     if (CWaypoint* old = r->GetActiveWaypoint()) old->SetActive(false);
-    p->m_Waypoint.SetActive(true);
     r->SetActivePoint(openedPoint);
+    CWaypoint* p = r->GetActiveWaypoint();
+    p->SetActive(true);
     r->SetActive(true);
     s.routes->SetActiveRoute(openedRoute);
     if (vessel) {
-      vessel->SetActiveWaypoint(&p->m_Waypoint);
+      vessel->SetActiveWaypoint(p);
       vessel->SetActiveRoute(r);
     }
   });
@@ -965,7 +967,7 @@ int DisplayRouteProperties(CRoute* route, CPassagePlan** currentPlan, CWaypointL
   const int openedRoute = routes ? routes->GetActiveRoute() : -1;
   int openedPoint = -1;
   if (openedRoute != -1)
-    if (CRoute* r = routes->GetListItemAt(openedRoute)) openedPoint = r->GetActivePoint();
+    if (const CRoute* r = routes->GetListItemAt(openedRoute)) openedPoint = r->GetActivePoint();
   QWidget* parentWidget = parent ? parent->GetWidget() : nullptr;
   const std::string caption = "Route Properties - " + route->m_sName;
 
@@ -1033,8 +1035,7 @@ int DisplayRouteProperties(CRoute* route, CPassagePlan** currentPlan, CWaypointL
     *route = copy;
     if (vessel) {
       if (route->IsActive()) {
-        CRouteWaypoint* p = route->GetRouteWaypoint(route->GetActivePoint());
-        vessel->SetActiveWaypoint(p ? &p->m_Waypoint : nullptr);
+        vessel->SetActiveWaypoint(route->GetActiveWaypoint());
         vessel->SetActiveRoute(route);
       } else if (vessel->GetActiveRoute() == &copy) {
         vessel->SetActiveWaypoint(nullptr);

@@ -152,7 +152,7 @@ TEST_F(DemoChart, DatabasesReadBackAndThePassageStaysInWater) {
   CRouteList routes;
   ASSERT_EQ(CRouteFile().Read(kData + "demo/Routes/" + kDemoDatabaseName + ".RTE", &routes), 1);
   ASSERT_EQ(routes.GetCount(), 1);
-  CRoute* route = routes.GetListItemAt(1);
+  const CRoute* route = routes.GetListItemAt(1);
   ASSERT_NE(route, nullptr);
   EXPECT_EQ(route->m_sName, "East Passage");
   ASSERT_EQ(route->GetCount(), waypoints.GetCount());

@@ -284,7 +284,7 @@ int MakeLayout(const std::string& dataFolder, int clientWidth, int clientHeight)
   const std::string rte = dataFolder + "demo/Routes/" + kDemoDatabaseName + ".RTE";
   if (CRouteFile().Read(rte, &routes) != 1 || routes.GetCount() < 1)
     return Fail("cannot read the route of " + rte);
-  CRoute* route = routes.GetListItemAt(1);
+  const CRoute* route = routes.GetListItemAt(1);
 
   // The route's extent in the chart's pixels at a level: the chart object
   // turns each point into the centre it would be at that level.

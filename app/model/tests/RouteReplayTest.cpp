@@ -336,12 +336,12 @@ void RouteReplay::Replay(const ReplayCase& c) {
   route.SetAutoAdvance(true);
   CRouteList* routes = model.GetRouteList();
   ASSERT_EQ(routes->AddRoute(&route), 1);
-  CRoute* q = routes->GetListItemAt(routes->GetCount());
+  CRoute* q = routes->RunStateOf(routes->GetCount());
   routes->SetActiveRoute(routes->GetCount());
   q->SetActive(true);
   q->SetActivePoint(1);
-  q->GetRouteWaypoint(1)->m_Waypoint.SetActive(true);
-  v->SetActiveWaypoint(&q->GetRouteWaypoint(1)->m_Waypoint);
+  q->GetActiveWaypoint()->SetActive(true);
+  v->SetActiveWaypoint(q->GetActiveWaypoint());
   v->SetActiveRoute(q);
   std::vector<tagXY> points;
   for (int i = 1; i <= kPoints; ++i)

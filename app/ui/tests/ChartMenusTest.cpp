@@ -133,7 +133,7 @@ struct ChartMenus : ChartWindowFixture {
     EXPECT_EQ(ProgramLists().routes.AddRoute(&route), 1);
     return ProgramLists().routes.GetCount();
   }
-  CRoute* Route(int n) { return ProgramLists().routes.GetListItemAt(n); }
+  const CRoute* Route(int n) { return ProgramLists().routes.GetListItemAt(n); }
   int AddBoundary(const std::string& name, std::initializer_list<std::pair<int, int>> marks) {
     CBoundary boundary;
     boundary.m_sName = name;
@@ -201,8 +201,8 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
        100, 100, 2, "2 De-activate enabled=1 checked=0\n"},
       {"waypoint without attachment", none, 100, 100, 5, "5 View enabled=0 checked=0\n"},
       {"waypoint with attachment",
-       [&] { ProgramLists().waypoints.GetListItemAt(1)->m_sReservedText = "/tmp/a.wav"; }, 100, 100,
-       5, "5 View enabled=1 checked=0\n"},
+       [&] { ProgramLists().waypoints.Edit(1)->m_sReservedText = "/tmp/a.wav"; }, 100, 100, 5,
+       "5 View enabled=1 checked=0\n"},
       // Route points: removal from three points on.
       {"point of a two-point route", [&] { ProgramLists().waypoints.SetActiveWaypoint(-1); }, 200,
        500, 3, "3 Remove enabled=0 checked=0\n"},
@@ -213,9 +213,10 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
        [&] {
          vessel->SetManOverboard(0);
          ProgramLists().routes.SetActiveRoute(r3);
-         Route(r3)->SetActive(true);
-         Route(r3)->SetActivePoint(2);
-         Route(r3)->GetRouteWaypoint(2)->m_Waypoint.SetActive(true);
+         CRoute* active = ProgramLists().routes.RunStateOf(r3);
+         active->SetActive(true);
+         active->SetActivePoint(2);
+         active->GetActiveWaypoint()->SetActive(true);
        },
        200, 300, 2, "2 De-activate enabled=1 checked=0\n"},
       {"by mouse", none, 200, 300, 6, "6 By Mouse enabled=1 checked=0\n"},
@@ -225,7 +226,7 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
       {"rhumb line route", none, 250, 500, 6, "6 Display As Great Circle enabled=1 checked=0\n"},
       {"great circle route",
        [&] {
-         Route(r2)->SetSailingMethod(GREAT_CIRCLE);
+         ProgramLists().routes.Edit(r2)->SetSailingMethod(GREAT_CIRCLE);
          frame->RedrawAllChartViews();  // the legs' paths are made by the drawing
        },
        250, 500, 6, "6 Display As Great Circle enabled=1 checked=1\n"},
@@ -233,12 +234,10 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
       {"mark of three", none, 600, 100, 2, "2 Remove enabled=0 checked=0\n"},
       {"mark of four", none, 600, 400, 2, "2 Remove enabled=1 checked=0\n"},
       {"edge", none, 550, 400, 1, "1 Insert Boundary Mark enabled=1 checked=0\n"},
-      {"boundary alarm on exit",
-       [&] { ProgramLists().boundaries.GetBoundary(b4)->SetAlarmOnEntry(0); }, 550, 450, 4,
-       "4 Alarm On Vessel Entry enabled=1 checked=0\n"},
-      {"boundary alarm on entry",
-       [&] { ProgramLists().boundaries.GetBoundary(b4)->SetAlarmOnEntry(1); }, 550, 450, 4,
-       "4 Alarm On Vessel Entry enabled=1 checked=1\n"},
+      {"boundary alarm on exit", [&] { ProgramLists().boundaries.Edit(b4)->SetAlarmOnEntry(0); },
+       550, 450, 4, "4 Alarm On Vessel Entry enabled=1 checked=0\n"},
+      {"boundary alarm on entry", [&] { ProgramLists().boundaries.Edit(b4)->SetAlarmOnEntry(1); },
+       550, 450, 4, "4 Alarm On Vessel Entry enabled=1 checked=1\n"},
       // The vessel's anchor alarm, the divider's co-ordinates.
       {"vessel without anchor alarm", [&] { vessel->SetAnchorAlarm(DBL_MAX); }, 400, 550, 4,
        "4 Delete enabled=0 checked=0\n"},
@@ -582,7 +581,7 @@ TEST_F(ChartMenus, RemovalAsksMarksTheDatabaseAndLeavesNoActiveObjectBehind) {
 TEST_F(ChartMenus, EditingCommandsChangeTheirObject) {
   const int r = AddRoute("R1", {{100, 300}, {300, 300}});
   const int b = AddBoundary("Zone", {{500, 400}, {600, 400}, {600, 500}, {500, 500}});
-  CBoundary* boundary = ProgramLists().boundaries.GetBoundary(b);
+  const CBoundary* boundary = ProgramLists().boundaries.GetBoundary(b);
   // A point inserted into the leg where it was clicked.
   Menu(200, 300, 7);
   ASSERT_EQ(Route(r)->GetCount(), 3);
@@ -597,7 +596,7 @@ TEST_F(ChartMenus, EditingCommandsChangeTheirObject) {
   ASSERT_EQ(boundary->GetCount(), 5);
   EXPECT_TRUE(Near(boundary->GetMark(2)->m_Position, Geo(550, 400)));
   // The entry alarm swapped; hidden.
-  boundary->SetAlarmOnEntry(0);
+  ProgramLists().boundaries.Edit(b)->SetAlarmOnEntry(0);
   Menu(560, 450, 4);
   EXPECT_EQ(boundary->GetAlarmOnEntry(), 1);
   Menu(560, 450, 3);
@@ -632,7 +631,7 @@ TEST_F(ChartMenus, EditingCommandsChangeTheirObject) {
 
 TEST_F(ChartMenus, ToolsStartedFromTheMenusAreUndoneByACancel) {
   const int r = AddRoute("R1", {{100, 300}, {200, 300}, {300, 300}});
-  CRoute* route = Route(r);
+  const CRoute* route = Route(r);
   struct Case {
     double x;
     int state;

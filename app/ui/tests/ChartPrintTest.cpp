@@ -251,7 +251,7 @@ TEST_F(ChartPrint, AWindowPrintKeepsTheLayersInsideThePicture) {
   CZARNView* view = View(doc);
   // The window shows a part of the passage, enlarged: the route and its
   // waypoints go on beyond the window's edges.
-  CRoute* route = ProgramLists().routes.GetListItemAt(1);
+  const CRoute* route = ProgramLists().routes.GetListItemAt(1);
   ASSERT_NE(route, nullptr);
   ASSERT_GE(route->GetCount(), 8);
   const tagXY centre = route->GetRouteWaypoint(6)->m_Waypoint.m_Position;
@@ -432,7 +432,7 @@ TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehi
   options->waypoints = options->routes = options->targets = 1;
   options->labelMode = 1;
   // Three targets beside the first points of the demo route.
-  CRoute* route = ProgramLists().routes.GetListItemAt(1);
+  const CRoute* route = ProgramLists().routes.GetListItemAt(1);
   ASSERT_NE(route, nullptr);
   for (int i = 1; i <= 3 && i <= route->GetCount(); ++i) {
     const tagXY p = route->GetRouteWaypoint(i)->m_Waypoint.m_Position;

@@ -94,7 +94,7 @@ struct ChartToolEnding : ChartWindowFixture {
     Move(view, At(doc, 420, 480));
     return placed;
   }
-  CRoute* OnlyRoute() {
+  const CRoute* OnlyRoute() {
     CRouteList* routes = &ProgramLists().routes;
     return routes->GetCount() == 1 ? routes->GetListItemAt(1) : nullptr;
   }
@@ -169,7 +169,7 @@ TEST_F(ChartToolEnding, ARouteBeingDrawnIsKeptByEveryCommandThatEndsTheTool) {
         EXPECT_EQ(ProgramLists().routes.GetCount(), 0);
         continue;
       }
-      CRoute* route = OnlyRoute();
+      const CRoute* route = OnlyRoute();
       ASSERT_NE(route, nullptr);
       ASSERT_EQ(route->GetCount(), clicks);
       for (int n = 1; n <= clicks; ++n)
@@ -199,7 +199,7 @@ TEST_F(ChartToolEnding, ABoundaryBeingDrawnKeepsThreeMarksOrGoes) {
       continue;
     }
     ASSERT_EQ(boundaries->GetCount(), 1);
-    CBoundary* boundary = boundaries->GetBoundary(1);
+    const CBoundary* boundary = boundaries->GetBoundary(1);
     ASSERT_EQ(boundary->GetCount(), clicks);
     for (int n = 1; n <= clicks; ++n)
       EXPECT_TRUE(Near(boundary->GetMark(n)->m_Position, placed[size_t(n - 1)])) << n;

@@ -104,10 +104,11 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
     w.m_dArrivalRadius = 0.25;
     waypoints->Add(&w);
   }
-  CWaypoint* w1 = waypoints->GetListItemAt(1);
-  CWaypoint* w2 = waypoints->GetListItemAt(2);
-  ASSERT_NE(w1, nullptr);
-  ASSERT_NE(w2, nullptr);
+  // Each change goes through an edit of the database's waypoint.
+  const auto w1 = [&] { return waypoints->Edit(1); };
+  const auto w2 = [&] { return waypoints->Edit(2); };
+  ASSERT_TRUE(w1());
+  ASSERT_TRUE(w2());
   {
     CRoute route;
     for (int k = 0; k < 3; ++k) {
@@ -118,7 +119,7 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
     }
     ProgramLists().routes.AddRoute(&route);
   }
-  CRoute* route = ProgramLists().routes.GetListItemAt(1);
+  CRoute* route = ProgramLists().routes.RunStateOf(1);
   ASSERT_NE(route, nullptr);
   route->SetColour(RGB(0, 0, 0), false);
   CAis* ais = &frame->Model().Ais();
@@ -145,13 +146,13 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
   };
   const Row rows[] = {
       // A waypoint's own fields.
-      {"waypoint position", [&] { w1->m_Position = At(860, 560); }},
-      {"waypoint name", [&] { w1->m_sName = "RENAMED"; }},
-      {"waypoint label mode", [&] { w1->m_nLabelMode = WPT_LABEL_NAME_POSITION; }},
-      {"waypoint symbol", [&] { w1->m_nSymbol = 3; }},
-      {"arrival circle shown", [&] { w1->m_bShowArrivalCircle = 1; }},
-      {"arrival circle radius", [&] { w1->m_dArrivalRadius = 0.5; }},
-      {"waypoint hidden", [&] { w2->m_bShown = 0; }},
+      {"waypoint position", [&] { w1()->m_Position = At(860, 560); }},
+      {"waypoint name", [&] { w1()->m_sName = "RENAMED"; }},
+      {"waypoint label mode", [&] { w1()->m_nLabelMode = WPT_LABEL_NAME_POSITION; }},
+      {"waypoint symbol", [&] { w1()->m_nSymbol = 3; }},
+      {"arrival circle shown", [&] { w1()->m_bShowArrivalCircle = 1; }},
+      {"arrival circle radius", [&] { w1()->m_dArrivalRadius = 0.5; }},
+      {"waypoint hidden", [&] { w2()->m_bShown = 0; }},
       {"the active waypoint flashes",
        [&] {
          ASSERT_TRUE(waypoints->SetActiveWaypoint(1));
@@ -167,10 +168,10 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
       {"leg labels on", [&] { route->m_bLegLabels = 1; }},
       {"route point moved",
        [&] {
-         route->GetRouteWaypoint(2)->m_Waypoint.m_Position = At(950, 700);
+         route->EditRouteWaypoint(2)->m_Waypoint.m_Position = At(950, 700);
          route->UpdateLegs();
        }},
-      {"route point label", [&] { route->GetRouteWaypoint(1)->m_Waypoint.m_nLabelMode = 0; }},
+      {"route point label", [&] { route->EditRouteWaypoint(1)->m_Waypoint.m_nLabelMode = 0; }},
       // The program's settings the legs' labels follow.
       {"angle format (bearings' decimals)", [&] { g_ProgramOptions.nBearingsDP = 2; }},
       {"distance units", [&] { g_ProgramOptions.nDistanceUnits = 1; }},
@@ -199,18 +200,18 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
       // and mended as the day's is.
       {"dusk palette", [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_TWILIGHT)); }},
       {"waypoints shown again at dusk", [&] { waypoints->m_bDisplay = 1; }},
-      {"waypoint moved at dusk", [&] { w1->m_Position = At(880, 580); }},
+      {"waypoint moved at dusk", [&] { w1()->m_Position = At(880, 580); }},
       {"route shown again at dusk", [&] { route->m_bShown = 1; }},
       {"route pen at dusk", [&] { route->SetColour(RGB(160, 0, 0), route->IsActive()); }},
       {"AIS target label setting off at dusk", [&] { ais->SetLabelTargets(false); }},
       {"night palette", [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT)); }},
-      {"waypoint name at Night", [&] { w1->m_sName = "NIGHT"; }},
-      {"arrival circle radius at Night", [&] { w1->m_dArrivalRadius = 0.3; }},
+      {"waypoint name at Night", [&] { w1()->m_sName = "NIGHT"; }},
+      {"arrival circle radius at Night", [&] { w1()->m_dArrivalRadius = 0.3; }},
       // (At Night every leg is drawn in the palette's one light line colour,
       // so a pen's colour does not show: its place does.)
       {"route point moved at Night",
        [&] {
-         route->GetRouteWaypoint(2)->m_Waypoint.m_Position = At(960, 640);
+         route->EditRouteWaypoint(2)->m_Waypoint.m_Position = At(960, 640);
          route->UpdateLegs();
        }},
       {"AIS target label setting on at Night", [&] { ais->SetLabelTargets(true); }},

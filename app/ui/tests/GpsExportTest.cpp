@@ -189,8 +189,10 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   // The sentences, as the navigation layer makes them for waypoints 1..3.
   Recorder expected;
   CGPS gps;
-  for (int i = 1; i <= 3; ++i)
-    gps.UploadWaypoint(&expected, ProgramLists().waypoints.GetListItemAt(i), i, 0);
+  for (int i = 1; i <= 3; ++i) {
+    CWaypoint w(*ProgramLists().waypoints.GetListItemAt(i));
+    gps.UploadWaypoint(&expected, &w, i, 0);
+  }
   ASSERT_NE(expected.bytes.find("$GPWPL,"), std::string::npos);
   EXPECT_EQ(dev->Receive(expected.bytes.size(), 3000), expected.bytes);
 
@@ -237,7 +239,8 @@ TEST_F(ExportFixture, TheTransferIsCancelledByItsButtonOrTheSessionsEnd) {
   };
   Recorder first;
   CGPS gps;
-  gps.UploadWaypoint(&first, ProgramLists().waypoints.GetListItemAt(1), 1, 0);
+  CWaypoint w(*ProgramLists().waypoints.GetListItemAt(1));
+  gps.UploadWaypoint(&first, &w, 1, 0);
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
     bool cancelled = false, running = false;

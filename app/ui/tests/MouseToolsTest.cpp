@@ -254,7 +254,7 @@ TEST_F(MouseTools, RoutesAreBuiltByClicksAndEndedByADoubleClick) {
 
 TEST_F(MouseTools, RouteExtensionsAddAtTheRightEndAndCancelRemovesThem) {
   const int r = AddRoute("R1", {{300, 300}, {400, 300}, {500, 300}});
-  CRoute* route = ProgramLists().routes.GetListItemAt(r);
+  CRoute* route = ProgramLists().routes.RunStateOf(r);
   struct Case {
     int point, state, first;
   };
@@ -290,8 +290,8 @@ TEST_F(MouseTools, RouteExtensionsAddAtTheRightEndAndCancelRemovesThem) {
 TEST_F(MouseTools, APointAddedToARouteLeavesAnotherRoutesPlanShown) {
   const int r1 = AddRoute("R1", {{300, 300}, {400, 300}, {500, 300}});
   const int r2 = AddRoute("R2", {{300, 400}, {400, 400}});
-  CRoute* first = ProgramLists().routes.GetListItemAt(r1);
-  CRoute* second = ProgramLists().routes.GetListItemAt(r2);
+  CRoute* first = ProgramLists().routes.RunStateOf(r1);
+  CRoute* second = ProgramLists().routes.RunStateOf(r2);
   first->CreatePassagePlan();
   CPassagePlan* shown = second->CreatePassagePlan();
   frame->Model().PassagePlan() = shown;

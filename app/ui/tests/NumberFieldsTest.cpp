@@ -627,7 +627,7 @@ TEST(NumberFields, RouteToleranceThatIsNoNumberIsRefusedAndTheRouteKeepsItsToler
     }
     route.UpdateLegs();
     routes.AddRoute(&route);
-    CRoute* r = routes.GetListItemAt(1);
+    CRoute* r = routes.RunStateOf(1);
     CPassagePlan* plan = nullptr;
     uint8_t changed = 0;
     bool stayedOpen = false;

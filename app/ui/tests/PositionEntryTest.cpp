@@ -171,7 +171,7 @@ std::vector<PositionDialog> Dialogs() {
          }
          route.UpdateLegs();
          routes.AddRoute(&route);
-         CRoute* r = routes.GetListItemAt(1);
+         CRoute* r = routes.RunStateOf(1);
          CPassagePlan* plan = nullptr;
          uint8_t changed = 0;
          OnModal([](QWidget* w) { return IsSheetTitled(w, "Route"); },

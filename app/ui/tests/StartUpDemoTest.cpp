@@ -134,7 +134,7 @@ TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
   CZARNView* view = docs[0]->GetChartView();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->GetParentFrame()->isMaximized());
-  CRoute* route = ProgramLists().routes.GetListItemAt(1);
+  const CRoute* route = ProgramLists().routes.GetListItemAt(1);
   for (int n = 1; n <= route->GetCount(); ++n) {
     CPoint p;
     ASSERT_EQ(docs[0]->GeoToClient(route->GetRouteWaypoint(n)->m_Waypoint.m_Position, &p, false),
@@ -253,7 +253,7 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
   EXPECT_EQ(diamonds->GetName(), "Narragansett Bay");
   ASSERT_EQ(diamonds->GetCount(), 5u);
   ASSERT_GT(ProgramLists().routes.GetCount(), 0);
-  CRoute* route = ProgramLists().routes.GetListItemAt(1);
+  CRoute* route = ProgramLists().routes.RunStateOf(1);
   ASSERT_NE(route, nullptr);
   CPassagePlan* plan = route->CreatePassagePlan();
   ASSERT_NE(plan, nullptr);

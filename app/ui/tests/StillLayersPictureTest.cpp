@@ -160,13 +160,11 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
       {"nothing", [] {}, false, false},
       {"a target moves", [&] { AddTarget(frame, 232000001, At(930, 640), 60); }, false},
       {"the vessel moves", [&] { vessel->SetPosition(At(1020, 690)); }, false},
-      {"a waypoint moved in place", [&] { waypoints->GetListItemAt(1)->m_Position = At(860, 560); },
-       true},
-      {"a waypoint renamed in place", [&] { waypoints->GetListItemAt(2)->m_sName = "RENAMED"; },
-       true},
+      {"a waypoint moved in place", [&] { waypoints->Edit(1)->m_Position = At(860, 560); }, true},
+      {"a waypoint renamed in place", [&] { waypoints->Edit(2)->m_sName = "RENAMED"; }, true},
       {"a waypoint's label shows its position",
-       [&] { waypoints->GetListItemAt(3)->m_nLabelMode = WPT_LABEL_NAME_POSITION; }, true},
-      {"a waypoint hidden", [&] { waypoints->GetListItemAt(4)->m_bShown = 0; }, true},
+       [&] { waypoints->Edit(3)->m_nLabelMode = WPT_LABEL_NAME_POSITION; }, true},
+      {"a waypoint hidden", [&] { waypoints->Edit(4)->m_bShown = 0; }, true},
       // Drawn as before until it flashes.
       {"a waypoint made active", [&] { waypoints->SetActiveWaypoint(6); }, true, false},
       // Drawn over the kept picture, as a target is.
@@ -212,8 +210,8 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
          ASSERT_EQ(ebls->AddPoint(&b, ebls->GetCount()), 1);
        },
        true},
-      {"a waypoint moved under the EBL",
-       [&] { waypoints->GetListItemAt(1)->m_Position = At(960, 650); }, false},
+      {"a waypoint moved under the EBL", [&] { waypoints->Edit(1)->m_Position = At(960, 650); },
+       false},
       {"a target moves with the EBL laid", [&] { AddTarget(frame, 232000002, At(1080, 750), 210); },
        false},
       {"the EBL removed", [&] { ProgramLists().ebls.RemoveAll(); }, true},

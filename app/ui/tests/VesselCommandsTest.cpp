@@ -159,7 +159,7 @@ TEST_F(VesselFixture, DeadReckoningOffInTheSheetRemovesTheVesselItsLinesAndClear
   route.AppendWaypoint(wp);
   CRouteList* rtes = &ProgramLists().routes;
   ASSERT_EQ(rtes->AddRoute(&route), 1);
-  CRoute* followed = rtes->GetListItemAt(1);
+  CRoute* followed = rtes->RunStateOf(1);
   followed->SetActive(true);
   followed->SetActivePoint(2);
   followed->GetActiveWaypoint()->SetActive(true);

@@ -31,7 +31,7 @@ void CAddWaypointsTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* positi
 
 bool CAddWaypointsTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   CWaypointList* waypoints = &Lists(view).waypoints;
-  if (CWaypoint* w = waypoints->GetListItemAt(waypoints->GetCount())) w->m_Position = position;
+  if (CObjectEdit<CWaypoint> w = waypoints->Edit(waypoints->GetCount())) w->m_Position = position;
   return true;
 }
 

@@ -19,7 +19,8 @@ void CBoundaryMarkTool::Start(CZARNView& view, int boundaryNumber, int markNumbe
                               const tagXY* position) {
   if (!AskToMove("Do you want to move this boundary mark?")) return;
   CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(boundaryNumber);
-  CBoundaryMark* mark = boundary ? boundary->GetMark(markNumber) : nullptr;
+  CObjectEdit<CBoundaryMark> mark =
+      boundary ? boundary->EditMark(markNumber) : CObjectEdit<CBoundaryMark>();
   if (!mark) {
     boundary.Unchanged();
     return;
@@ -29,6 +30,7 @@ void CBoundaryMarkTool::Start(CZARNView& view, int boundaryNumber, int markNumbe
   ctx.movingMark = markNumber;
   ctx.markStart = mark->m_Position;
   if (position) mark->m_Position = *position;
+  mark.Commit();
   boundary.Commit();
   SetChartToolState(CHART_TOOL_MOVE_BOUNDARY_MARK);
   RedrawViews(view);
@@ -36,9 +38,10 @@ void CBoundaryMarkTool::Start(CZARNView& view, int boundaryNumber, int markNumbe
 
 void CBoundaryMarkTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   tagCancelData& ctx = g_cancel;
-  CBoundary* boundary = Lists(view).boundaries.GetBoundary(ctx.editingBoundary);
+  CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(ctx.editingBoundary);
   if (boundary && position)
-    if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = *position;
+    if (CObjectEdit<CBoundaryMark> mark = boundary->EditMark(ctx.movingMark))
+      mark->m_Position = *position;
   ctx.editingBoundary = ctx.movingMark = -1;
   EndTool(view);
 }
@@ -46,7 +49,8 @@ void CBoundaryMarkTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* positi
 bool CBoundaryMarkTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   const tagCancelData& ctx = g_cancel;
   CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(ctx.editingBoundary);
-  if (CBoundaryMark* mark = boundary ? boundary->GetMark(ctx.movingMark) : nullptr)
+  if (CObjectEdit<CBoundaryMark> mark =
+          boundary ? boundary->EditMark(ctx.movingMark) : CObjectEdit<CBoundaryMark>())
     mark->m_Position = position;
   else
     boundary.Unchanged();
@@ -56,8 +60,9 @@ bool CBoundaryMarkTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
 void CBoundaryMarkTool::OnCancel(CZARNView& view) {
   // The mark goes back where it was.
   const tagCancelData& ctx = g_cancel;
-  if (CBoundary* boundary = Lists(view).boundaries.GetBoundary(ctx.editingBoundary))
-    if (CBoundaryMark* mark = boundary->GetMark(ctx.movingMark)) mark->m_Position = ctx.markStart;
+  if (CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(ctx.editingBoundary))
+    if (CObjectEdit<CBoundaryMark> mark = boundary->EditMark(ctx.movingMark))
+      mark->m_Position = ctx.markStart;
   RedrawViews(view);
 }
 

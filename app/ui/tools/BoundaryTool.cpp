@@ -22,7 +22,8 @@ void CBoundaryTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) 
   CBoundaryList* boundaries = &Lists(view).boundaries;
   CObjectEdit<CBoundary> boundary = boundaries->Edit(boundaries->GetCount());
   if (boundary && position) {
-    if (CBoundaryMark* last = boundary->GetMark(boundary->GetCount())) last->m_Position = *position;
+    if (CObjectEdit<CBoundaryMark> last = boundary->EditMark(boundary->GetCount()))
+      last->m_Position = *position;
     CBoundaryMark mark;
     CBoundary::InitialiseMark(mark);
     boundary->MakeUniqueMarkName(mark.m_sName);
@@ -39,7 +40,8 @@ void CBoundaryTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) 
 bool CBoundaryTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   CBoundaryList* boundaries = &Lists(view).boundaries;
   CObjectEdit<CBoundary> boundary = boundaries->Edit(boundaries->GetCount());
-  if (CBoundaryMark* mark = boundary ? boundary->GetMark(boundary->GetCount()) : nullptr)
+  if (CObjectEdit<CBoundaryMark> mark =
+          boundary ? boundary->EditMark(boundary->GetCount()) : CObjectEdit<CBoundaryMark>())
     mark->m_Position = position;
   else
     boundary.Unchanged();
@@ -60,10 +62,10 @@ void CBoundaryTool::OnCancel(CZARNView& view) {
 void CBoundaryTool::EndBoundaryBuilding(tagProgramLists& lists) {
   CBoundaryList* boundaries = &lists.boundaries;
   const int n = boundaries->GetCount();
-  CBoundary* boundary = boundaries->GetBoundary(n);
+  const CBoundary* boundary = boundaries->GetBoundary(n);
   if (!boundary) return;
   // The trailing mark followed the cursor; a boundary keeps three marks besides.
   const int count = boundary->GetCount();
-  boundary->RemoveMark(count);
+  boundaries->Edit(n)->RemoveMark(count);
   if (count - 1 <= 2) boundaries->RemoveBoundary(n);
 }

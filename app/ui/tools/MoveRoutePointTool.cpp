@@ -20,7 +20,8 @@ tagCancelData g_cancel;
 
 void CMoveRoutePointTool::Start(CZARNView& view, int routeNumber, int pointNumber) {
   CRouteList* routes = &Lists(view).routes;
-  CRoute* route = routes->GetListItemAt(routeNumber);
+  // Read, and its plan dropped (never saved); the move itself counts.
+  CRoute* route = routes->RunStateOf(routeNumber);
   if (!route) return;
   if (route->IsActive() && route->GetActivePoint() == pointNumber) {
     RefuseActiveWaypoint();
@@ -32,7 +33,7 @@ void CMoveRoutePointTool::Start(CZARNView& view, int routeNumber, int pointNumbe
   const CProgramModel& model = Model(view);
   if (route->GetPassagePlan() && model.GetPassagePlan() != route->GetPassagePlan())
     route->DeletePassagePlan();
-  CRouteWaypoint* point = route->GetRouteWaypoint(pointNumber);
+  const CRouteWaypoint* point = route->GetRouteWaypoint(pointNumber);
   tagCancelData& ctx = g_cancel;
   ctx.movingRoute = routeNumber;
   ctx.movingRoutePoint = pointNumber;
@@ -45,7 +46,7 @@ void CMoveRoutePointTool::Start(CZARNView& view, int routeNumber, int pointNumbe
 void CMoveRoutePointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   tagCancelData& ctx = g_cancel;
   CRouteList* routes = &Lists(view).routes;
-  if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
+  if (CObjectEdit<CRoute> route = routes->Edit(ctx.movingRoute)) {
     CRouteWaypoint point;
     if (position && route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
       point.m_Waypoint.m_Position = *position;
@@ -59,7 +60,7 @@ void CMoveRoutePointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* posi
 
 bool CMoveRoutePointTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   const tagCancelData& ctx = g_cancel;
-  CRoute* route = Lists(view).routes.GetListItemAt(ctx.movingRoute);
+  CObjectEdit<CRoute> route = Lists(view).routes.Edit(ctx.movingRoute);
   if (!route) return true;
   CRouteWaypoint point;
   if (route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
@@ -73,7 +74,7 @@ void CMoveRoutePointTool::OnCancel(CZARNView& view) {
   // The point goes back where it was.
   const tagCancelData& ctx = g_cancel;
   CRouteList* routes = &Lists(view).routes;
-  if (CRoute* route = routes->GetListItemAt(ctx.movingRoute)) {
+  if (CObjectEdit<CRoute> route = routes->Edit(ctx.movingRoute)) {
     CRouteWaypoint point;
     if (route->GetRouteWaypointCopy(point, ctx.movingRoutePoint) == 1) {
       point.m_Waypoint.m_Position = ctx.routePointStart;

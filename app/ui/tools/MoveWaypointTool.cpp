@@ -42,15 +42,19 @@ void CMoveWaypointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* positi
 }
 
 bool CMoveWaypointTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
-  if (CWaypoint* w = Lists(view).waypoints.GetListItemAt(g_cancel.movingWaypoint))
+  // The waypoint follows the cursor; the move counted when it started and
+  // counts again where it is placed, and a cancel puts it back.
+  if (CObjectEdit<CWaypoint> w = Lists(view).waypoints.Edit(g_cancel.movingWaypoint)) {
     w->m_Position = position;
+    w.Unchanged();
+  }
   return true;
 }
 
 void CMoveWaypointTool::OnCancel(CZARNView& view) {
   // The waypoint goes back where it was.
   const tagCancelData& ctx = g_cancel;
-  if (CWaypoint* w = Lists(view).waypoints.GetListItemAt(ctx.movingWaypoint))
+  if (CObjectEdit<CWaypoint> w = Lists(view).waypoints.Edit(ctx.movingWaypoint))
     w->m_Position = ctx.waypointStart;
   RedrawViews(view);
 }

@@ -37,14 +37,16 @@ int CRouteTool::StartNewRoute(CProgramModel& model, const tagXY& position) {
 
 void CRouteTool::StartExtension(CZARNView& view, int routeNumber, int pointNumber) {
   CRouteList* routes = &Lists(view).routes;
-  CRoute* route = routes->GetListItemAt(routeNumber);
-  CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
+  // Its plan goes when a point is added (never saved); the points added count.
+  CRoute* route = routes->RunStateOf(routeNumber);
+  const CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!picked) return;
   const CWaypoint trailing = NewRoutePoint(route, picked->m_Waypoint.m_Position);
   const int countAtStart = route->GetCount();
   const bool before = pointNumber == 1;
   if (!AddRoutePoint(&view, &Model(view), route, trailing.m_sName, [&] {
-        return before ? route->PrependWaypoint(trailing) : route->AppendWaypoint(trailing);
+        CObjectEdit<CRoute> edit = routes->Edit(routeNumber);
+        return before ? edit->PrependWaypoint(trailing) : edit->AppendWaypoint(trailing);
       }))
     return;
   g_cancel.routeCountAtStart = countAtStart;
@@ -55,7 +57,7 @@ void CRouteTool::StartExtension(CZARNView& view, int routeNumber, int pointNumbe
 
 void CRouteTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   CRouteList* routes = &Lists(view).routes;
-  CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
+  CObjectEdit<CRoute> route = routes->Edit(routes->GetCurrentRoute());
   if (!route || !position) return;
   const bool before = m_mode == kExtendBefore;
   const int n = before ? 1 : route->GetCount();
@@ -81,7 +83,7 @@ void CRouteTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
 
 bool CRouteTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   CRouteList* routes = &Lists(view).routes;
-  CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute());
+  CObjectEdit<CRoute> route = routes->Edit(routes->GetCurrentRoute());
   if (!route) return true;
   const int n = m_mode == kExtendBefore ? 1 : route->GetCount();
   CRouteWaypoint point;
@@ -104,7 +106,7 @@ void CRouteTool::OnCancel(CZARNView& view) {
   }
   // A route extension: the trailing and added points go.
   CRouteList* routes = &Lists(view).routes;
-  if (CRoute* route = routes->GetListItemAt(routes->GetCurrentRoute())) {
+  if (CObjectEdit<CRoute> route = routes->Edit(routes->GetCurrentRoute())) {
     const int start = g_cancel.routeCountAtStart;
     const int count = route->GetCount();
     const int added = count - start;
@@ -124,7 +126,7 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
   const bool before = m_mode == kExtendBefore;
   CRouteList* routes = &Lists(view).routes;
   const int n = routes->GetCurrentRoute();
-  CRoute* route = routes->GetListItemAt(n);
+  CObjectEdit<CRoute> route = routes->Edit(n);
   SetChartToolState(CHART_TOOL_NONE);
   if (!route) {
     routes->SetCurrentRoute(-1);
@@ -139,7 +141,7 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
   bool sheetShown = false;
   if (extension || route->GetCount() >= 2) {
     if (const RoutePropertiesFn& sheet = GetRoutePropertiesHandler()) {
-      answer = sheet(route, n, &changed);
+      answer = sheet(route.get(), n, &changed);
       sheetShown = true;
     }
   }
@@ -178,7 +180,7 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
 void CRouteTool::CancelRouteBuilding(CZARNView& view) {
   CRouteList* routes = &Lists(view).routes;
   const int n = routes->GetCurrentRoute();
-  if (CRoute* route = routes->GetListItemAt(n)) {
+  if (CObjectEdit<CRoute> route = routes->Edit(n)) {
     int result = 1;
     if (route->GetCount() < 3) {
       // One placed point and the one that followed the cursor, or less: the

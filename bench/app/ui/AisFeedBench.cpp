@@ -111,14 +111,14 @@ void ActivateRouteAhead(CMainFrame* frame, const tagXY& from) {
     routes->AddRoute(&route);
   }
   const int number = routes->GetCount();
-  CRoute* route = routes->GetListItemAt(number);
+  CRoute* route = routes->RunStateOf(number);
   CVessel* vessel = &frame->Model().Vessel();
   routes->SetActiveRoute(number);
   route->SetActive(true);
-  if (CRouteWaypoint* first = route->GetRouteWaypoint(1)) {
-    first->m_Waypoint.SetActive(true);
+  if (route->GetCount() >= 1) {
     route->SetActivePoint(1);
-    vessel->SetActiveWaypoint(&first->m_Waypoint);
+    route->GetActiveWaypoint()->SetActive(true);
+    vessel->SetActiveWaypoint(route->GetActiveWaypoint());
   }
   vessel->SetActiveRoute(route);
 }

@@ -30,7 +30,7 @@ std::string Name(CBoundaryListDlg& dlg, int row) { return dlg.List()->List()->Ge
 TEST(BoundaryListDlg, NameOrderDisplayAndAdd) {
   CBoundaryList list;
   Fill(list, {"BNDRY10", "BNDRY2", "Anchorage", "7 Sisters"});
-  list.GetBoundary(3)->SetAlarmOnEntry(0);
+  list.Edit(3)->SetAlarmOnEntry(0);
   list.SetModified(false);
   int sort = 2;
   tagPropertySheetHooks hooks;

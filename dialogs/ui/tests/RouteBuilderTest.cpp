@@ -169,7 +169,7 @@ TEST(RouteBuilder, OkWithAnEmptyRouteAndCancelKeepTheCaller) {
     made.m_sName = "R1";
     ASSERT_EQ(routes.AddRoute(&made), 1);
   }
-  CRoute& route = *routes.GetListItemAt(1);
+  CRoute& route = *routes.RunStateOf(1);
   char changed = 0;
   routes.SetModified(false);
   // OK with no points does nothing; then add one and cancel.

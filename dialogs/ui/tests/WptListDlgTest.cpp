@@ -125,10 +125,10 @@ TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
   route.AppendWaypoint(*db.GetListItemAt(1));
   route.AppendWaypoint(*db.GetListItemAt(2));
   routes.AddRoute(&route);
-  CRoute* followed = routes.GetListItemAt(1);
+  CRoute* followed = routes.RunStateOf(1);
   followed->SetActive(true);
   followed->SetActivePoint(1);
-  followed->GetRouteWaypoint(1)->m_Waypoint.SetActive(true);
+  followed->GetActiveWaypoint()->SetActive(true);
   routes.SetActiveRoute(1);
   CVessel vessel;
   vessel.SetActive(1);
@@ -162,20 +162,20 @@ TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
 TEST(WptListDlg, AWaypointWithoutAPositionIsNotActivated) {
   CWaypointList db;
   Fill(db, 2);
-  db.GetListItemAt(2)->m_Position.y = DBL_MAX;
+  db.Edit(2)->m_Position.y = DBL_MAX;
   CRouteList routes;
   CRoute route;
   route.m_sName = "R1";
   route.AppendWaypoint(*db.GetListItemAt(1));
   routes.AddRoute(&route);
-  CRoute* followed = routes.GetListItemAt(1);
+  CRoute* followed = routes.RunStateOf(1);
   followed->SetActive(true);
   followed->SetActivePoint(1);
   routes.SetActiveRoute(1);
   CVessel vessel;
   vessel.SetActive(1);
   vessel.SetActiveRoute(followed);
-  vessel.SetActiveWaypoint(&followed->GetRouteWaypoint(1)->m_Waypoint);
+  vessel.SetActiveWaypoint(followed->GetActiveWaypoint());
   int sort = 1;
   Opened<CWptListDlg> dlg;
   dlg.SetData(&db, &routes, &vessel, nullptr, nullptr, &sort, nullptr);

@@ -164,7 +164,7 @@ TEST_F(BoundaryFileTest, TextExportWritesAHeaderLineAndOneLinePerMark) {
   CBoundaryList list;
   CBoundary b = Golden();
   b.m_sDescription = "a\r\nb";
-  b.GetMark(1)->m_Position = Geo(50.5, -3.25);
+  b.EditMark(1)->m_Position = Geo(50.5, -3.25);
   ASSERT_EQ(list.AddBoundary(b), 1);
   const std::string path = folder + "out.txt";
   ASSERT_EQ(list.Save(path.c_str()), 1);

@@ -101,7 +101,7 @@ TEST_F(BoundaryTest, MarkMaintenanceRenumbersOnlyDefaultNames) {
   c.AddMark(Mark("BM1", 0, 0));
   c.AddMark(Mark("BM2", 0, 0));
   c.AddMark(Mark("BM3", 0, 0));
-  c.GetMark(3)->m_sName = "BM4";  // renamed on its page: added marks take their position's name
+  c.EditMark(3)->m_sName = "BM4";  // renamed on its page: added marks take their position's name
   c.MakeUniqueMarkName(name);
   EXPECT_EQ(name, "BM5");
   EXPECT_TRUE(c.MarkNameExists("BM4"));
@@ -134,7 +134,7 @@ TEST_F(BoundaryTest, CopyTakesEverythingButTheReservedValue) {
   ASSERT_EQ(b.GetCount(), 4);
   // Deep copy: the marks are the copy's own.
   EXPECT_NE(b.GetMark(1), a.GetMark(1));
-  a.GetMark(1)->m_sName = "changed";
+  a.EditMark(1)->m_sName = "changed";
   EXPECT_EQ(b.GetMark(1)->m_sName, "BM1");
 }
 
@@ -237,9 +237,9 @@ TEST_F(BoundaryTest, PicksMarksAndEdges) {
 
 TEST_F(BoundaryTest, DrawsTheAreaMarksAndLabels) {
   CBoundary b = Square();
-  b.GetMark(1)->m_nLabelMode = BM_LABEL_NAME;
-  b.GetMark(2)->m_nLabelMode = BM_LABEL_POSITION;
-  b.GetMark(3)->m_nLabelMode = BM_LABEL_NAME_POSITION;
+  b.EditMark(1)->m_nLabelMode = BM_LABEL_NAME;
+  b.EditMark(2)->m_nLabelMode = BM_LABEL_POSITION;
+  b.EditMark(3)->m_nLabelMode = BM_LABEL_NAME_POSITION;
   b.AddMark(Mark("Off", 52, -4, BM_LABEL_NAME));
   b.SetColour(RGB(0, 0, 200));
   RecordingDC dc;
@@ -320,9 +320,9 @@ TEST_F(BoundaryTest, TwoMarksDrawNoAreaAndMarksWithoutPositionAreLeftOut) {
     symbols.push_back(symbol);
     return symbol == 0 ? 0 : 1;
   });
-  b.GetMark(1)->m_nSymbol = 0;
-  b.GetMark(1)->m_nLabelMode = BM_LABEL_NAME;
-  b.GetMark(2)->m_nSymbol = 4;
+  b.EditMark(1)->m_nSymbol = 0;
+  b.EditMark(1)->m_nLabelMode = BM_LABEL_NAME;
+  b.EditMark(2)->m_nSymbol = 4;
   dc.Clear();
   b.Draw(&dc, &chart, false);
   EXPECT_EQ(symbols, (std::vector<int>{0, 4}));
@@ -332,7 +332,7 @@ TEST_F(BoundaryTest, TwoMarksDrawNoAreaAndMarksWithoutPositionAreLeftOut) {
 TEST_F(BoundaryTest, PrintLabelOverridesAndScaleAreUndoneAfterPrinting) {
   CBoundaryList list;
   CBoundary b = Square();
-  b.GetMark(1)->m_nLabelMode = BM_LABEL_NAME;
+  b.EditMark(1)->m_nLabelMode = BM_LABEL_NAME;
   ASSERT_EQ(list.AddBoundary(b), 1);
   chart.m_scaleX = 3.7;
   chart.m_scaleY = 2.2;
@@ -396,10 +396,10 @@ TEST_F(BoundaryTest, AlarmScenario) {
   CBoundaryList list;
   ASSERT_EQ(list.AddBoundary(Square("Harbour")), 1);
   CBoundary exitArea = Square("Anchorage");
-  for (int i = 1; i <= 4; ++i) exitArea.GetMark(i)->m_Position.x += 3 * kDeg;  // 2 W to 0
+  for (int i = 1; i <= 4; ++i) exitArea.EditMark(i)->m_Position.x += 3 * kDeg;  // 2 W to 0
   exitArea.SetAlarmOnEntry(0);
   ASSERT_EQ(list.AddBoundary(exitArea), 1);
-  CBoundary* harbour = list.GetBoundary(1);
+  const CBoundary* harbour = list.GetBoundary(1);
   const tagXY outside = Geo(50, -5.5), inside = Geo(50, -4), anchorage = Geo(50, -1);
 
   BoundaryAlarmResult r = CheckBoundaryAlarm(&list, &outside, nullptr);
@@ -423,19 +423,19 @@ TEST_F(BoundaryTest, AlarmScenario) {
   EXPECT_EQ(r.kind, BOUNDARY_ALARM_NONE);
 
   // Display off and on while inside: the entry alarm comes again.
-  harbour->SetDisplay(0);
+  list.Edit(harbour)->SetDisplay(0);
   EXPECT_EQ(CheckBoundaryAlarm(&list, &inside, nullptr).kind, BOUNDARY_ALARM_NONE);
-  harbour->SetDisplay(1);
+  list.Edit(harbour)->SetDisplay(1);
   r = CheckBoundaryAlarm(&list, &inside, nullptr);
   EXPECT_EQ(r.kind, BOUNDARY_ALARM_VESSEL_ENTRY);
 
   // Switching a boundary in alarm off closes the box.
-  harbour->SetDisplay(0);
+  list.Edit(harbour)->SetDisplay(0);
   r = CheckBoundaryAlarm(&list, &inside, nullptr);
   EXPECT_EQ(r.kind, BOUNDARY_ALARM_NONE);
   EXPECT_TRUE(r.closeBox);
   EXPECT_EQ(list.FindBoundaryInAlarm(true), nullptr);
-  harbour->SetDisplay(1);
+  list.Edit(harbour)->SetDisplay(1);
 
   // Exit alarm: entering the anchorage is quiet, leaving it is not.
   CheckBoundaryAlarm(&list, &outside, nullptr);

@@ -618,7 +618,7 @@ TEST(DatabaseKind, ARecordHoldingAnImpossibleValueIsRefused) {
     };
   };
   const auto mark = [](std::function<void(CBoundaryMark&)> change) {
-    return [change](CBoundary& b) { change(*b.GetMark(1)); };
+    return [change](CBoundary& b) { change(*b.EditMark(1)); };
   };
   const double nan = std::nan("");
   struct tagCase {

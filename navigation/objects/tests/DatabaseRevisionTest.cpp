@@ -12,9 +12,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "NavTestSupport.h"
+#include "navigation/objects/BoundaryAlarm.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
@@ -23,6 +26,33 @@
 using namespace navtest;
 
 namespace {
+
+// The lists, routes and boundaries hand out their objects read only, from a
+// const holder and from one that is not: a change goes through the holder's
+// mutators or an edit handle, which its database counts. A getter that
+// handed out a mutable object would let an edit bypass "unsaved".
+template <class P>
+constexpr bool kHandsOutReadOnly = std::is_pointer_v<P>&& std::is_const_v<std::remove_pointer_t<P>>;
+#define EXPECT_READ_ONLY_GETTER(Holder, call)                                    \
+  static_assert(kHandsOutReadOnly<decltype(std::declval<Holder&>().call)>,       \
+                #Holder "::" #call " hands out a mutable object");               \
+  static_assert(kHandsOutReadOnly<decltype(std::declval<const Holder&>().call)>, \
+                "const " #Holder "::" #call " hands out a mutable object")
+EXPECT_READ_ONLY_GETTER(CWaypointList, GetListItemAt(1));
+EXPECT_READ_ONLY_GETTER(CRouteList, GetListItemAt(1));
+EXPECT_READ_ONLY_GETTER(CBoundaryList, GetBoundary(1));
+EXPECT_READ_ONLY_GETTER(CBoundaryList, FindBoundaryInAlarm(true));
+EXPECT_READ_ONLY_GETTER(CRoute, GetRouteWaypoint(1));
+EXPECT_READ_ONLY_GETTER(CBoundary, GetMark(1));
+#undef EXPECT_READ_ONLY_GETTER
+
+// The object an edit handle reaches, with the handle's own count dropped:
+// what is then done to it counts only where the object itself counts.
+template <class T>
+T* Uncounted(CObjectEdit<T>&& edit) {
+  edit.Unchanged();
+  return edit.get();
+}
 
 // The names of the public member functions a class declares in its header
 // that are not const (static functions among them), constructors and
@@ -248,19 +278,40 @@ TEST_F(DatabaseRevision, EveryRouteListMutatorBumpsAndSavingClears) {
       {"Edit", false, [](L& l) { l.Edit(2).Unchanged(); }, "the edit changed nothing"},
       // A route's own point edits change the database it is in.
       {"CRoute::AppendWaypoint", true,
-       [](L& l) { l.GetListItemAt(1)->AppendWaypoint(Point("D", -71.1, 41.8)); }},
+       [](L& l) { l.RunStateOf(1)->AppendWaypoint(Point("D", -71.1, 41.8)); }},
       {"CRoute::PrependWaypoint", true,
-       [](L& l) { l.GetListItemAt(1)->PrependWaypoint(Point("Z", -71.5, 41.4)); }},
+       [](L& l) { l.RunStateOf(1)->PrependWaypoint(Point("Z", -71.5, 41.4)); }},
       {"CRoute::SetRouteWaypoint", true,
        [](L& l) {
          CRouteWaypoint p;
          l.GetListItemAt(1)->GetRouteWaypointCopy(p, 2);
          p.m_Waypoint.m_sName = "Moved";
-         l.GetListItemAt(1)->SetRouteWaypoint(p, 2);
+         l.RunStateOf(1)->SetRouteWaypoint(p, 2);
        }},
-      {"CRoute::DeleteWaypoint", true, [](L& l) { l.GetListItemAt(1)->DeleteWaypoint(2, true); }},
+      {"CRoute::DeleteWaypoint", true, [](L& l) { l.RunStateOf(1)->DeleteWaypoint(2, true); }},
       {"CRoute::DeleteWaypointRange", true,
-       [](L& l) { l.GetListItemAt(1)->DeleteWaypointRange(1, 2); }},
+       [](L& l) { l.RunStateOf(1)->DeleteWaypointRange(1, 2); }},
+      {"CRoute::EditRouteWaypoint", true,
+       [](L& l) { l.RunStateOf(1)->EditRouteWaypoint(2)->m_Waypoint.m_sName = "Renamed"; }},
+      {"CRoute::EditRouteWaypoint", false,
+       [](L& l) { l.RunStateOf(1)->EditRouteWaypoint(2).Unchanged(); }, "the edit changed nothing"},
+      {"CRoute::EditRouteWaypoint", false, [](L& l) { l.RunStateOf(1)->EditRouteWaypoint(9); },
+       "no such point"},
+      // What a route does while it is sailed or planned is not in the file.
+      {"RunStateOf", false,
+       [](L& l) {
+         CRoute* r = l.RunStateOf(l.GetListItemAt(2));
+         ASSERT_NE(r, nullptr);
+         r->SetActive(true);
+         r->SetActivePoint(2);
+         r->GetActiveWaypoint()->SetActive(true);
+         r->ResetLegState();
+         ASSERT_NE(r->CreatePassagePlan(), nullptr);
+         r->DeletePassagePlan();
+         EXPECT_EQ(l.RunStateOf(&foreign), nullptr);
+         EXPECT_EQ(l.RunStateOf(9), nullptr);
+       },
+       kNotInFile},
       {"SetModified", true, [](L& l) { l.SetModified(true); }},
       {"SetModified", false, [](L& l) { l.SetModified(false); }, "counts as saved"},
       {"Load", false,
@@ -317,10 +368,28 @@ TEST_F(DatabaseRevision, EveryBoundaryListMutatorBumpsAndSavingClears) {
       {"Edit", false, [](L& l) { l.Edit(&foreign); }, "not a boundary of this database"},
       {"Edit", false, [](L& l) { l.Edit(0); }, "no such boundary"},
       // A boundary's own mark edits change the database it is in.
-      {"CBoundary::AddMark", true, [](L& l) { l.GetBoundary(1)->AddMark(CBoundaryMark()); }},
+      {"CBoundary::AddMark", true, [](L& l) { Uncounted(l.Edit(1))->AddMark(CBoundaryMark()); }},
       {"CBoundary::InsertMark", true,
-       [](L& l) { l.GetBoundary(1)->InsertMark(CBoundaryMark(), 1); }},
-      {"CBoundary::RemoveMark", true, [](L& l) { l.GetBoundary(1)->RemoveMark(2); }},
+       [](L& l) { Uncounted(l.Edit(1))->InsertMark(CBoundaryMark(), 1); }},
+      {"CBoundary::RemoveMark", true, [](L& l) { Uncounted(l.Edit(1))->RemoveMark(2); }},
+      {"CBoundary::EditMark", true,
+       [](L& l) { Uncounted(l.Edit(1))->EditMark(2)->m_Position.x += 1e-4; }},
+      {"CBoundary::EditMark", false, [](L& l) { Uncounted(l.Edit(1))->EditMark(2).Unchanged(); },
+       "the edit changed nothing"},
+      // The alarm check keeps where the vessel was on the boundaries.
+      {"CheckBoundaryAlarm", false,
+       [](L& l) {
+         const CBoundaryMark* corner = l.GetBoundary(1)->GetMark(1);
+         const tagXY inside{corner->m_Position.x + 0.009 * M_PI / 180,
+                            corner->m_Position.y + 0.006 * M_PI / 180};
+         ASSERT_EQ(l.GetBoundary(1)->ContainsGeoPoint(&inside, nullptr, false), 1);
+         const BoundaryAlarmResult raised = CheckBoundaryAlarm(&l, &inside, nullptr);
+         EXPECT_NE(raised.boundary, nullptr);
+         EXPECT_EQ(l.FindBoundaryInAlarm(true), raised.boundary);
+         AcknowledgeBoundaryAlarm(&l, true);
+         EXPECT_EQ(l.FindBoundaryInAlarm(true), nullptr);
+       },
+       kNotInFile},
       {"SetModified", true, [](L& l) { l.SetModified(true); }},
       {"SetModified", false, [](L& l) { l.SetModified(false); }, "counts as saved"},
       {"Load", false,
@@ -410,7 +479,7 @@ TEST_F(DatabaseRevision, ScratchListsAndWorkingCopiesLeaveTheDatabaseSaved) {
          [&](L&) {
            L scratch;
            fill(scratch);
-           edit(*scratch.GetListItemAt(1));
+           edit(*scratch.Edit(1));
            scratch.DeleteRoute(2);
            scratch.SetModified(true);
          }},
@@ -430,14 +499,14 @@ TEST_F(DatabaseRevision, ScratchListsAndWorkingCopiesLeaveTheDatabaseSaved) {
            L other;
            l.SwapRoutes(other);
            l.SetModified(false);
-           edit(*other.GetListItemAt(1));
+           edit(*other.Edit(1));
          }},
         {"two scratch lists that swapped their routes",
          [&](L&) {
            L a, b;
            fill(a);
            a.SwapRoutes(b);
-           edit(*b.GetListItemAt(2));
+           edit(*b.Edit(2));
          }},
     };
     ExpectTheDatabaseStaysSaved<L>(rows, fill);
@@ -457,7 +526,7 @@ TEST_F(DatabaseRevision, ScratchListsAndWorkingCopiesLeaveTheDatabaseSaved) {
          [&](L&) {
            L scratch;
            fill(scratch);
-           edit(*scratch.GetBoundary(1));
+           edit(*scratch.Edit(1));
            scratch.RemoveBoundary(2);
            scratch.SetModified(true);
          }},
@@ -471,7 +540,7 @@ TEST_F(DatabaseRevision, ScratchListsAndWorkingCopiesLeaveTheDatabaseSaved) {
            L other;
            l.SwapBoundaries(other);
            l.SetModified(false);
-           edit(*other.GetBoundary(1));
+           edit(*other.Edit(1));
          }},
     };
     ExpectTheDatabaseStaysSaved<L>(rows, fill);

@@ -235,7 +235,7 @@ TEST(NavigationAlarmsTest, ClosingABoxAcknowledgesItsAlarm) {
     SCOPED_TRACE(alarm);
     CBoundaryList list;
     ASSERT_EQ(list.AddBoundary(CBoundary()), 1);
-    CBoundary* boundary = list.GetBoundary(1);
+    const CBoundary* boundary = list.GetBoundary(1);
     boundary->m_bVesselAlarmRaised = 1;
     boundary->m_bPredictorAlarmRaised = 1;
     CNavigationAlarms alarms;

@@ -205,8 +205,8 @@ TEST_F(RouteFileTest, TextExportAndImportRoundTrip) {
   CRoute a = GoldenRoute();
   a.m_sDescription = "two\r\nlines";
   a.SetSailingMethod(RHUMB_LINE);
-  a.GetRouteWaypoint(1)->m_Waypoint.m_Position = Geo(50.25, -4.5);
-  a.GetRouteWaypoint(2)->m_Waypoint.m_Position = Geo(50.75, -3.0);
+  a.EditRouteWaypoint(1)->m_Waypoint.m_Position = Geo(50.25, -4.5);
+  a.EditRouteWaypoint(2)->m_Waypoint.m_Position = Geo(50.75, -3.0);
   a.UpdateLegs();
   CRoute b = GoldenRoute();
   b.m_sName = std::string(256, 'n');

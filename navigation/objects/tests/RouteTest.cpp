@@ -216,7 +216,7 @@ TEST_F(RouteTest, CopyTakesPointsAndSettings) {
   EXPECT_EQ(b.GetRouteWaypoint(2)->m_Waypoint.m_sName, "B");
   EXPECT_DOUBLE_EQ(b.GetRouteWaypoint(1)->m_dLegDistance, a.GetRouteWaypoint(1)->m_dLegDistance);
   // The copy owns its own points.
-  a.GetRouteWaypoint(1)->m_Waypoint.m_sName = "Changed";
+  a.EditRouteWaypoint(1)->m_Waypoint.m_sName = "Changed";
   EXPECT_EQ(b.GetRouteWaypoint(1)->m_Waypoint.m_sName, "A");
 }
 

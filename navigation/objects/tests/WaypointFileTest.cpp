@@ -219,8 +219,8 @@ TEST_F(WaypointFileTest, TextExportWritesTheHeaderAndOneLinePerWaypoint) {
 TEST_F(WaypointFileTest, ExportAndImportRoundTrip) {
   CWaypointList list;
   FillGoldenList(list);
-  list.GetListItemAt(1)->m_Position = Geo(50.5, -3.25);
-  list.GetListItemAt(2)->m_Position = Geo(-12.125, 145.75);
+  list.Edit(1)->m_Position = Geo(50.5, -3.25);
+  list.Edit(2)->m_Position = Geo(-12.125, 145.75);
   const std::string path = folder + "round.txt";
   ASSERT_EQ(list.Save(path.c_str()), 1);
 

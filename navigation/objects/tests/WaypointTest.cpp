@@ -223,7 +223,7 @@ TEST_F(WaypointTest, PrintScalingScalesSymbolsAndLabelsAndIsRestored) {
 
   // Override 1: no labels. A failing waypoint stops the printing but keeps
   // its own label mode.
-  list.GetListItemAt(2)->m_nSymbol = 99;
+  list.Edit(2)->m_nSymbol = 99;
   dc.Clear();
   EXPECT_EQ(list.Print(&dc, &chart, false, 1), -1);
   EXPECT_EQ(dc.Count(DCOp::DrawText), 0);
@@ -303,7 +303,7 @@ TEST_F(WaypointTest, RemovingRenumbersAndTheActiveNumberFollowsItsWaypoint) {
 
   const CWaypoint* destroyed = nullptr;
   SetWaypointDestroyedHook([&](const CWaypoint* w) { destroyed = w; });
-  CWaypoint* second = list.GetListItemAt(2);
+  const CWaypoint* second = list.GetListItemAt(2);
   ASSERT_EQ(list.RemoveAt(2), 1);
   SetWaypointDestroyedHook({});
   EXPECT_EQ(destroyed, second);
@@ -356,8 +356,9 @@ TEST_F(WaypointTest, AWaypointWithoutAPositionIsNeverActivated) {
     CVessel vessel;
     vessel.SetActive(1);
     vessel.SetPosition(Geo(49.9, -3.1));
-    ASSERT_NE(vessel.SetActiveWaypoint(list.GetListItemAt(1)), 0);
-    EXPECT_EQ(vessel.SetActiveWaypoint(list.GetListItemAt(2)), 0);
+    CWaypoint first(*list.GetListItemAt(1)), second(*list.GetListItemAt(2));
+    ASSERT_NE(vessel.SetActiveWaypoint(&first), 0);
+    EXPECT_EQ(vessel.SetActiveWaypoint(&second), 0);
     EXPECT_EQ(vessel.GetActiveWaypoint(), nullptr);
     vessel.ComputeNavigation(0);
     EXPECT_EQ(vessel.GetDestinationType(), VESSEL_DEST_NONE);

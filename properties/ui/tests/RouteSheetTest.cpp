@@ -77,7 +77,7 @@ struct Frame {
     vessel.SetActive(1);
     routes.SetModified(false);
   }
-  CRoute* Route(int n) { return routes.GetListItemAt(n); }
+  CRoute* Route(int n) { return routes.RunStateOf(n); }
   int Show(int n, uint8_t* changed, CGPS* gps = nullptr, CComPort* port = nullptr) {
     tagRouteSheetFrame frame;
     frame.updateAllChartViews = [this] { ++chartUpdates; };
@@ -90,8 +90,8 @@ struct Frame {
     routes.SetActiveRoute(n);
     r->SetActive(true);
     r->SetActivePoint(p);
-    r->GetRouteWaypoint(p)->m_Waypoint.SetActive(true);
-    vessel.SetActiveWaypoint(&r->GetRouteWaypoint(p)->m_Waypoint);
+    r->GetActiveWaypoint()->SetActive(true);
+    vessel.SetActiveWaypoint(r->GetActiveWaypoint());
     vessel.SetActiveRoute(r);
   }
 };
@@ -519,7 +519,7 @@ TEST(RouteSheet, CancelAfterActivatingRestoresTheRouteActiveBefore) {
     EXPECT_EQ(f.vessel.GetActiveWaypoint(), &f.Route(before)->GetRouteWaypoint(3)->m_Waypoint);
     EXPECT_TRUE(f.Route(before)->GetRouteWaypoint(3)->m_Waypoint.IsActive());
     EXPECT_FALSE(f.Route(1)->GetRouteWaypoint(1)->m_Waypoint.IsActive());
-    f.Route(before)->GetRouteWaypoint(3)->m_Waypoint.SetActive(false);
+    f.Route(before)->GetActiveWaypoint()->SetActive(false);
     f.Route(before)->SetActive(false);
   }
 }
