@@ -418,3 +418,68 @@ TEST_F(StillLayersPicture, ABlinkSendsTheWindowItsSymbolOnly) {
     EXPECT_EQ(shown(), full[blink % 2]);
   }
 }
+
+// Many targets moving at once are mended as one box round them all, but the
+// window is sent only what changed: each target's old and new place, not
+// the box (the pixels between them are as they were), and the window then
+// shows what a picture drawn in full shows.
+TEST_F(StillLayersPicture, ScatteredMovesSendTheWindowTheirOwnSmallParts) {
+  constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 640, kViewHeight = 400;
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  view->setFixedSize(kViewWidth, kViewHeight);
+  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+  busychart::AddObjects(frame, size);
+  const auto shown = [&] {
+    const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+    return view->window()
+        ->screen()
+        ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  auto move = [&](int target, double dx, int course) {
+    const tagXY p = busychart::Spread(size, target * 5 + 3, 1000);
+    const double pixel = At(1, 0).x - At(0, 0).x;
+    AddTarget(frame, 232000000 + target, tagXY{p.x + dx * pixel, p.y}, course);
+  };
+  // Counts the pixels where the window differs from a picture drawn in full.
+  const auto differing = [&] {
+    const QImage now = shown(), full = PaintInFull(view);
+    if (now.size() != full.size()) return int64_t(-1);
+    int64_t n = 0;
+    for (int y = 0; y < full.height(); ++y)
+      for (int x = 0; x < full.width(); ++x) n += now.pixel(x, y) != full.pixel(x, y);
+    return n;
+  };
+  view->UpdateDisplay(true);
+  ASSERT_EQ(differing(), 0);
+  const struct {
+    const char* what;
+    int every;  // every n-th target of 200 moves
+  } cases[] = {{"twenty-five targets", 8}, {"fifty targets", 4}};
+  double dx = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dx += 4;
+    // The picture drawn in full for the comparison is not the window's: the
+    // window's own paint keeps its picture again.
+    view->UpdateDisplay(true);
+    const int partials = view->GetPartialRepaints();
+    const int64_t sent = view->GetPixelsSent();
+    for (int t = 0; t < 200; t += c.every) move(t, dx, (t * 37) % 360);
+    view->UpdateDisplay(true);
+    ASSERT_TRUE(qttest::WaitFor([&] { return view->GetPixelsSent() > sent; }));
+    EXPECT_EQ(view->GetPartialRepaints(), partials + 1);
+    const QRegion region = view->GetLastPaintRegion();
+    const QRect box = region.boundingRect();
+    // Scattered over the view: the box is most of it, the parts a small
+    // share of that.
+    EXPECT_GT(int64_t(box.width()) * box.height(), int64_t(kViewWidth) * kViewHeight / 2);
+    EXPECT_LT((view->GetPixelsSent() - sent) * 2, int64_t(box.width()) * box.height())
+        << "sent " << view->GetPixelsSent() - sent << " of a box " << box.width() << "x"
+        << box.height();
+    EXPECT_EQ(differing(), 0);
+  }
+}
