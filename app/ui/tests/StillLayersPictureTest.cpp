@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QScreen>
 #include <functional>
@@ -482,4 +483,50 @@ TEST_F(StillLayersPicture, ScatteredMovesSendTheWindowTheirOwnSmallParts) {
         << box.height();
     EXPECT_EQ(differing(), 0);
   }
+}
+
+// A chart window covered whole by another draws nothing and sends nothing
+// while the one over it is drawn again; uncovered, it shows what a picture
+// drawn in full shows.
+TEST_F(StillLayersPicture, ACoveredWindowDrawsNothingUntilItIsUncovered) {
+  CZARNDoc* under = Open("S5");
+  ASSERT_NE(under, nullptr);
+  CZARNDoc* over = Open("S6");
+  ASSERT_NE(over, nullptr);
+  CZARNView* hidden = View(under);
+  CZARNView* shown = View(over);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  ASSERT_TRUE(hidden->isVisible());
+  ASSERT_TRUE(hidden->visibleRegion().isEmpty()) << "the second window covers the first";
+  CVessel* vessel = &frame->Model().Vessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    const int drawn = hidden->GetRepaintCount(), shownDrawn = shown->GetRepaintCount();
+    const int64_t sent = hidden->GetPixelsSent();
+    vessel->SetPosition(At(380 + step * 20, 300));
+    hidden->UpdateDisplay(false);
+    shown->UpdateDisplay(false);
+    // The window over it drew: the covered one had its turn before that.
+    ASSERT_TRUE(qttest::WaitFor([&] { return shown->GetRepaintCount() > shownDrawn; }, 20000));
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    EXPECT_EQ(hidden->GetRepaintCount(), drawn);
+    EXPECT_EQ(hidden->GetPixelsSent(), sent);
+  }
+  // Uncovered, it draws its picture as it is now.
+  Child(under)->showMaximized();
+  frame->GetMDIArea()->setActiveSubWindow(Child(under));
+  ASSERT_TRUE(qttest::WaitFor([&] { return !hidden->visibleRegion().isEmpty(); }, 20000));
+  const int64_t sent = hidden->GetPixelsSent();
+  ASSERT_TRUE(qttest::WaitFor([&] { return hidden->GetPixelsSent() > sent; }, 20000));
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  const QPoint at = hidden->mapTo(hidden->window(), QPoint(0, 0));
+  const QImage now =
+      hidden->window()
+          ->screen()
+          ->grabWindow(hidden->window()->winId(), at.x(), at.y(), hidden->width(), hidden->height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(now, PaintInFull(hidden));
 }
