@@ -645,17 +645,16 @@ int CZARNView::RepaintChanged(CDC* dc) {
   }
   for (const CRect& box : m_labelLayout->Changed()) add(Grown(box, kLabelInk));
   // Many parts (much traffic moved) are mended as one box round them all:
-  // never more work than drawing over the still picture in full.
-  QRegion damage;
-  if (parts.size() > kMostParts) {
-    QRect all;
-    for (const QRect& q : parts) all |= q;
-    damage = all;
-  } else {
-    for (const QRect& q : parts) damage += q;
-  }
-  damage &= QRect(0, 0, m_offscreen.width(), m_offscreen.height());
-  if (damage.rectCount() > int(kMostParts)) damage = damage.boundingRect();
+  // never more work than drawing over the still picture in full. The box
+  // outside the parts comes out as it was, so the window is sent the parts
+  // alone.
+  const QRect picture(0, 0, m_offscreen.width(), m_offscreen.height());
+  QRegion changed;
+  for (const QRect& q : parts) changed += q;
+  changed &= picture;
+  QRegion damage = changed;
+  if (parts.size() > kMostParts || damage.rectCount() > int(kMostParts))
+    damage = changed.boundingRect();
 
   const CDCImage still = DCImageOf(kept.StillPixels());
   const std::vector<MovingThing> things = MovingThings();
@@ -680,7 +679,7 @@ int CZARNView::RepaintChanged(CDC* dc) {
     dc->RestoreDC(level);
   }
   kept.RecordMended(result == 1);
-  // The window is sent the parts mended, nothing else.
-  m_pictureChanged = damage;
+  // The window is sent the parts that changed, nothing else.
+  m_pictureChanged = changed;
   return result;
 }

@@ -53,7 +53,7 @@ int CMapolinStatusBar::Create(CWnd* frame) {
   SetPaneWidthForText(2, "000° 00'.000 W");
   if (QLabel* pane = GetPane(3)) {
     QFontMetrics fm(pane->font());
-    pane->setMinimumWidth(m_mask.width() + fm.horizontalAdvance(ToQString(texts[3])) + 16);
+    SetPaneWidth(3, m_mask.width() + fm.horizontalAdvance(ToQString(texts[3])) + 16);
     pane->installEventFilter(this);
   }
   if (auto* chartFrame = dynamic_cast<CChartFrame*>(frame)) {

@@ -275,7 +275,9 @@ void CMapolinView::PictureDrawn(int result) {
 
 void CMapolinView::DrawAhead(bool now) {
   m_aheadAsked = false;
-  if (!isVisible()) return;
+  // A window covered whole by others (another chart window over it) draws
+  // nothing: the paint that uncovers it draws its picture.
+  if (!isVisible() || visibleRegion().isEmpty()) return;
   const int result = DrawPicture();
   PictureDrawn(result);
   if (m_windowStale.isEmpty()) return;

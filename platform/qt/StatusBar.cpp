@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 
 #include "platform/qt/Wnd.h"
 
@@ -16,6 +17,7 @@ bool CStatusBar::SetIndicators(const std::vector<uint32_t>& ids,
   }
   m_panes.clear();
   m_ids = ids;
+  m_minWidths.assign(ids.size(), 0);
   for (size_t i = 0; i < ids.size(); ++i) {
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("pane%1").arg(i));
@@ -26,8 +28,10 @@ bool CStatusBar::SetIndicators(const std::vector<uint32_t>& ids,
       label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       label->setAlignment(Qt::AlignCenter);
       addPermanentWidget(label);
+      label->installEventFilter(this);
     }
     m_panes.push_back(label);
+    FitPane(int(i));
   }
   return true;
 }
@@ -50,6 +54,7 @@ bool CStatusBar::SetPaneText(int index, const std::string& text) {
   QLabel* l = GetPane(index);
   if (!l) return false;
   l->setText(ToQString(text));
+  FitPane(index);
   return true;
 }
 
@@ -59,14 +64,38 @@ std::string CStatusBar::GetPaneText(int index) const {
 }
 
 void CStatusBar::SetPaneWidth(int index, int pixels) {
-  if (QLabel* l = GetPane(index)) l->setMinimumWidth(pixels);
+  if (QLabel* l = GetPane(index)) {
+    m_minWidths[size_t(index)] = pixels;
+    if (index == 0)
+      l->setMinimumWidth(pixels);
+    else
+      FitPane(index);
+  }
 }
 
 void CStatusBar::SetPaneWidthForText(int index, const std::string& sample) {
   if (QLabel* l = GetPane(index)) {
     QFontMetrics fm(l->font());
-    l->setMinimumWidth(fm.horizontalAdvance(ToQString(sample)) + 12);
+    SetPaneWidth(index, fm.horizontalAdvance(ToQString(sample)) + 12);
   }
+}
+
+void CStatusBar::FitPane(int index) {
+  QLabel* l = GetPane(index);
+  // The message pane stretches with the bar.
+  if (!l || index == 0) return;
+  QSize size = l->sizeHint();
+  size.setWidth(std::max(size.width(), m_minWidths[size_t(index)]));
+  if (l->minimumSize() != size || l->maximumSize() != size) l->setFixedSize(size);
+}
+
+bool CStatusBar::eventFilter(QObject* watched, QEvent* event) {
+  // A new font or style needs another size for the same text.
+  const QEvent::Type type = event->type();
+  if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Polish)
+    for (size_t i = 1; i < m_panes.size(); ++i)
+      if (m_panes[i] == watched) FitPane(int(i));
+  return QStatusBar::eventFilter(watched, event);
 }
 
 bool CStatusBar::event(QEvent* event) {

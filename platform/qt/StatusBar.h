@@ -33,9 +33,17 @@ class CStatusBar : public QStatusBar {
   // drawn again (QStatusBar would draw the whole bar: the clock's pane
   // changes every second).
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A fixed pane is held at the size its text needs (at least its minimum
+  // width): a new text of the same size then draws the pane alone, where a
+  // free label would have the bar and the main window laid out again (and
+  // the main window draws its dock edges again on every clock tick).
+  void FitPane(int index);
+
   std::vector<uint32_t> m_ids;
   std::vector<QLabel*> m_panes;
+  std::vector<int> m_minWidths;  // each pane's minimum width
   std::vector<QSize> m_laidOut;  // each pane's size hint when last laid out
 };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -171,6 +172,29 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+CPaintedRegion::CPaintedRegion(QWidget* window) : m_window(window) {
+  qApp->installEventFilter(this);
+}
+
+CPaintedRegion::~CPaintedRegion() { qApp->removeEventFilter(this); }
+
+int64_t CPaintedRegion::Area() const {
+  int64_t area = 0;
+  for (const QRect& r : m_region) area += int64_t(r.width()) * r.height();
+  return area;
+}
+
+bool CPaintedRegion::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && watched->isWidgetType() && m_window) {
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget == m_window || m_window->isAncestorOf(widget)) {
+      const QPoint at = widget->mapTo(m_window, QPoint(0, 0));
+      m_region += static_cast<QPaintEvent*>(event)->region().translated(at);
+    }
+  }
+  return false;
 }
 
 CCmdUI QueryCommand(CMDIFrameWnd* frame, uint32_t id) {

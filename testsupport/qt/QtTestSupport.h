@@ -1,7 +1,9 @@
 #pragma once
 // Helpers for tests of windows: driving commands by id, waiting for the
 // event loop, screenshots into the test's output folder.
+#include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -88,6 +90,26 @@ class CModalAnswers {
   std::string m_shots;
   QTimer m_timer;
   QPointer<QWidget> m_last;
+};
+
+// What a window's widgets draw again while it lives: every paint event of
+// the window or of a widget in it, as a region of the window (the area the
+// window system is sent). Reset() starts counting afresh.
+class CPaintedRegion : public QObject {
+ public:
+  explicit CPaintedRegion(QWidget* window);
+  ~CPaintedRegion() override;
+  const QRegion& Region() const { return m_region; }
+  // Pixels of the region (overlapping paints counted once).
+  int64_t Area() const;
+  void Reset() { m_region = QRegion(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPointer<QWidget> m_window;
+  QRegion m_region;
 };
 
 // The state the command chain gives a command.

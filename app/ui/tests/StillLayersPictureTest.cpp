@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QScreen>
 #include <functional>
@@ -415,4 +416,115 @@ TEST_F(StillLayersPicture, ABlinkSendsTheWindowItsSymbolOnly) {
     EXPECT_LE(view->GetPixelsSent() - sent, box.width() * box.height());
     EXPECT_EQ(shown(), full[blink % 2]);
   }
+}
+
+// Many targets moving at once are mended as one box round them all, but the
+// window is sent only what changed: each target's old and new place, not
+// the box (the pixels between them are as they were), and the window then
+// shows what a picture drawn in full shows.
+TEST_F(StillLayersPicture, ScatteredMovesSendTheWindowTheirOwnSmallParts) {
+  constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 640, kViewHeight = 400;
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  view->setFixedSize(kViewWidth, kViewHeight);
+  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+  busychart::AddObjects(frame, size);
+  const auto shown = [&] {
+    const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+    return view->window()
+        ->screen()
+        ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  auto move = [&](int target, double dx, int course) {
+    const tagXY p = busychart::Spread(size, target * 5 + 3, 1000);
+    const double pixel = At(1, 0).x - At(0, 0).x;
+    AddTarget(frame, 232000000 + target, tagXY{p.x + dx * pixel, p.y}, course);
+  };
+  // Counts the pixels where the window differs from a picture drawn in full.
+  const auto differing = [&] {
+    const QImage now = shown(), full = PaintInFull(view);
+    if (now.size() != full.size()) return int64_t(-1);
+    int64_t n = 0;
+    for (int y = 0; y < full.height(); ++y)
+      for (int x = 0; x < full.width(); ++x) n += now.pixel(x, y) != full.pixel(x, y);
+    return n;
+  };
+  view->UpdateDisplay(true);
+  ASSERT_EQ(differing(), 0);
+  const struct {
+    const char* what;
+    int every;  // every n-th target of 200 moves
+  } cases[] = {{"twenty-five targets", 8}, {"fifty targets", 4}};
+  double dx = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dx += 4;
+    // The picture drawn in full for the comparison is not the window's: the
+    // window's own paint keeps its picture again.
+    view->UpdateDisplay(true);
+    const int partials = view->GetPartialRepaints();
+    const int64_t sent = view->GetPixelsSent();
+    for (int t = 0; t < 200; t += c.every) move(t, dx, (t * 37) % 360);
+    view->UpdateDisplay(true);
+    ASSERT_TRUE(qttest::WaitFor([&] { return view->GetPixelsSent() > sent; }));
+    EXPECT_EQ(view->GetPartialRepaints(), partials + 1);
+    const QRegion region = view->GetLastPaintRegion();
+    const QRect box = region.boundingRect();
+    // Scattered over the view: the box is most of it, the parts a small
+    // share of that.
+    EXPECT_GT(int64_t(box.width()) * box.height(), int64_t(kViewWidth) * kViewHeight / 2);
+    EXPECT_LT((view->GetPixelsSent() - sent) * 2, int64_t(box.width()) * box.height())
+        << "sent " << view->GetPixelsSent() - sent << " of a box " << box.width() << "x"
+        << box.height();
+    EXPECT_EQ(differing(), 0);
+  }
+}
+
+// A chart window covered whole by another draws nothing and sends nothing
+// while the one over it is drawn again; uncovered, it shows what a picture
+// drawn in full shows.
+TEST_F(StillLayersPicture, ACoveredWindowDrawsNothingUntilItIsUncovered) {
+  CZARNDoc* under = Open("S5");
+  ASSERT_NE(under, nullptr);
+  CZARNDoc* over = Open("S6");
+  ASSERT_NE(over, nullptr);
+  CZARNView* hidden = View(under);
+  CZARNView* shown = View(over);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  ASSERT_TRUE(hidden->isVisible());
+  ASSERT_TRUE(hidden->visibleRegion().isEmpty()) << "the second window covers the first";
+  CVessel* vessel = &frame->Model().Vessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    const int drawn = hidden->GetRepaintCount(), shownDrawn = shown->GetRepaintCount();
+    const int64_t sent = hidden->GetPixelsSent();
+    vessel->SetPosition(At(380 + step * 20, 300));
+    hidden->UpdateDisplay(false);
+    shown->UpdateDisplay(false);
+    // The window over it drew: the covered one had its turn before that.
+    ASSERT_TRUE(qttest::WaitFor([&] { return shown->GetRepaintCount() > shownDrawn; }, 20000));
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    EXPECT_EQ(hidden->GetRepaintCount(), drawn);
+    EXPECT_EQ(hidden->GetPixelsSent(), sent);
+  }
+  // Uncovered, it draws its picture as it is now.
+  Child(under)->showMaximized();
+  frame->GetMDIArea()->setActiveSubWindow(Child(under));
+  ASSERT_TRUE(qttest::WaitFor([&] { return !hidden->visibleRegion().isEmpty(); }, 20000));
+  const int64_t sent = hidden->GetPixelsSent();
+  ASSERT_TRUE(qttest::WaitFor([&] { return hidden->GetPixelsSent() > sent; }, 20000));
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  const QPoint at = hidden->mapTo(hidden->window(), QPoint(0, 0));
+  const QImage now =
+      hidden->window()
+          ->screen()
+          ->grabWindow(hidden->window()->winId(), at.x(), at.y(), hidden->width(), hidden->height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(now, PaintInFull(hidden));
 }

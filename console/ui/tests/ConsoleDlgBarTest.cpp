@@ -26,6 +26,7 @@
 #include "platform/core/Profile.h"
 #include "platform/qt/DialogBar.h"
 #include "platform/qt/MDIFrameWnd.h"
+#include "platform/qt/StatusBar.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {
@@ -405,4 +406,79 @@ TEST_F(ConsoleBar, ControlsFollowTheProgramsWindowColours) {
   QApplication::setPalette(day);
   ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(button->palette().color(QPalette::Button), day.color(QPalette::Button));
+}
+
+// The navigation data comes twice a second, mostly as it was: the window is
+// sent again only the cells whose text changed (nothing of the bar's frame,
+// its status cell or the main window's edge beside it), and a changed value
+// is sent.
+TEST_F(ConsoleBar, AnUpdateDrawsAgainOnlyTheCellsWhoseTextChanged) {
+  MakeBar();
+  Feed();
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  QWidget* panel = bar->GetPanel();
+  auto texts = [&] {
+    std::vector<std::pair<QLabel*, QString>> out;
+    for (QLabel* label : panel->findChildren<QLabel*>()) out.emplace_back(label, label->text());
+    return out;
+  };
+  // The cells whose text differs from before, as a region of the frame.
+  auto changedCells = [&](const std::vector<std::pair<QLabel*, QString>>& before) {
+    QRegion changed;
+    for (const auto& [label, text] : before)
+      if (label->text() != text && label->isVisible())
+        changed += QRect(label->mapTo(frame, QPoint(0, 0)), label->size());
+    return changed;
+  };
+  const struct {
+    const char* what;
+    double speed;
+  } cases[] = {{"the same values", 6.0}, {"again the same", 6.0}, {"a new speed", 7.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = texts();
+    qttest::CPaintedRegion painted(frame);
+    vessel.SetSpeed(c.speed);
+    bar->UpdateNavigationData(&gps, &vessel, nullptr);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    const QRegion changed = changedCells(before);
+    const QRect box = painted.Region().boundingRect();
+    EXPECT_TRUE((painted.Region() - changed).isEmpty())
+        << "drawn again beyond the changed cells: " << box.x() << "," << box.y() << " "
+        << box.width() << "x" << box.height();
+    if (c.speed != 6.0) {
+      QLabel* speed = bar->GetValueCell(CONSOLE_VESSEL, 2);
+      EXPECT_TRUE(
+          painted.Region().intersects(QRect(speed->mapTo(frame, QPoint(0, 0)), speed->size())));
+    }
+  }
+}
+
+// The clock's pane changes every second beside the docked console: the
+// window is sent that pane again, not the edge between the console and the
+// chart windows.
+TEST_F(ConsoleBar, TheClockBesideTheDockedConsoleDrawsOnlyItsPane) {
+  CStatusBar* status = frame->GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  status->SetIndicators({0, 1, 2}, {"Ready", "METRES", "12:00:00 UTC"});
+  status->SetPaneWidthForText(2, "00:00:00 UTC");
+  MakeBar();
+  Feed();
+  status->SetPaneText(2, "11:59:59 UTC");
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  QLabel* pane = status->GetPane(2);
+  for (const char* time : {"12:00:01 UTC", "12:00:02 UTC", "12:00:03 UTC"}) {
+    SCOPED_TRACE(time);
+    qttest::CPaintedRegion painted(frame);
+    status->SetPaneText(2, time);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    const QRect paneRect(pane->mapTo(frame, QPoint(0, 0)), pane->size());
+    const QRect box = painted.Region().boundingRect();
+    EXPECT_TRUE(painted.Region().intersects(paneRect));
+    EXPECT_TRUE((painted.Region() - paneRect).isEmpty())
+        << "drawn again: " << box.x() << "," << box.y() << " " << box.width() << "x"
+        << box.height();
+  }
 }
