@@ -256,7 +256,7 @@ class DialogWalker {
     m_boxes->yes = true;
     for (QCheckBox* box : within->findChildren<QCheckBox*>())
       if (box->isEnabled() && !box->isChecked()) box->click();
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     m_boxes->yes = false;
   }
 
@@ -290,7 +290,7 @@ class DialogWalker {
         if (!choice->isVisible() || !choice->isEnabled() || choice->isChecked()) continue;
         m_boxes->yes = true;
         choice->click();
-        qttest::ProcessEvents(10);
+        ASSERT_TRUE(qttest::DeliverPostedEvents());
         m_boxes->yes = false;
         walkOpenFields();
       }
@@ -334,7 +334,7 @@ class DialogWalker {
         list->selectionModel()->select(
             first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     QList<QPointer<QPushButton>> all;
     for (QPushButton* button : page->findChildren<QPushButton*>()) all.push_back(button);
     for (const QPointer<QPushButton>& button : all) {
@@ -352,7 +352,7 @@ class DialogWalker {
       QObject::connect(&inner, &QTimer::timeout, [this] { Tick(); });
       inner.start(10);
       button->click();
-      qttest::ProcessEvents(10);
+      ASSERT_TRUE(qttest::DeliverPostedEvents());
     }
   }
 
@@ -480,7 +480,7 @@ TEST(NumberFieldsWalkChild, Walk) {
     splash->close();
   });
   ASSERT_EQ(frame->StartUp(), 1);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 
   // What the refused fields would have changed: the databases' values and
   // the options. (The menus' own commands may mark a database changed.)
@@ -521,7 +521,7 @@ TEST(NumberFieldsWalkChild, Walk) {
     // The commands that end the program or its windows are no dialog.
     if (text.find("Exit") != std::string::npos || text.find("Close") != std::string::npos) continue;
     if (qttest::SendCommand(frame, id)) ran.push_back(text);
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
   }
 
   // The chart window's menus: on a waypoint of the demo passage, brought to
@@ -533,7 +533,7 @@ TEST(NumberFieldsWalkChild, Walk) {
     ASSERT_NE(middle, nullptr);
     for (QPoint at : {QPoint(-1, -1), QPoint(12, 12)}) {
       child->GetChartView()->CentreOnPosition(&middle->m_Position);
-      qttest::ProcessEvents(20);
+      ASSERT_TRUE(qttest::DeliverPostedEvents());
       const QPoint click = at.x() < 0 ? view->rect().center() : at;
       std::vector<tagChartMenuItem> offered;
       SetChartMenuTracker([&](const std::vector<tagChartMenuItem>& items, QMenu*) {
@@ -546,7 +546,7 @@ TEST(NumberFieldsWalkChild, Walk) {
       for (int id : ids) {
         SetChartMenuTracker([id](const std::vector<tagChartMenuItem>&, QMenu*) { return id; });
         RightClickAt(view, click);
-        qttest::ProcessEvents(10);
+        ASSERT_TRUE(qttest::DeliverPostedEvents());
       }
       SetChartMenuTracker(nullptr);
     }
