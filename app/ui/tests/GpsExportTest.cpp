@@ -203,11 +203,15 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   EXPECT_TRUE(sentMore);
   EXPECT_EQ(fixesDuring, 0);  // held off
   EXPECT_FALSE(inputReachedFrame);
-  // Afterwards every fix is handled, none lost.
+  // Afterwards every fix is handled, none lost and none twice: a fix sent
+  // after them all is handled as the eleventh.
   EXPECT_TRUE(
-      qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() - before >= 10; }, 5000));
-  qttest::ProcessEvents(200);
-  EXPECT_EQ(frame->Model().GetNewFixUpdates() - before, 10);
+      qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() - before >= 10; }, 10000));
+  ASSERT_TRUE(dev->Send(Fixes(16, 1)));
+  EXPECT_TRUE(
+      qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() - before >= 11; }, 10000));
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  EXPECT_EQ(frame->Model().GetNewFixUpdates() - before, 11);
   EXPECT_EQ(port->GetLineQueueCount(), 0u);
 }
 
@@ -282,7 +286,7 @@ TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
     FindControl<QPushButton>(box, IDOK)->click();
   });
   ASSERT_TRUE(qttest::SendCommand(frame, ID_WAYPOINTS_TO_GPS));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(text,
             "There is a communications problem with the GPS.\nPlease check your interface cable "
             "and port settings, before trying again.");
@@ -299,7 +303,7 @@ TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
     FindControl<QPushButton>(box, IDOK)->click();
   });
   ASSERT_TRUE(qttest::SendCommand(frame, ID_WAYPOINTS_TO_GPS));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(text.find("is Off"), std::string::npos) << text;
   EXPECT_NE(text.find("No waypoints were sent"), std::string::npos) << text;
   EXPECT_EQ(frame->GetGpsPort()->GetStatus(), 0u);

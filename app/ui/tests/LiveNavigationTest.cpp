@@ -481,7 +481,7 @@ TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
   dlg->OnTimer(timer);
   dlg->SetBusyForTest(false);
   EXPECT_EQ(dlg->GetFrameCounter(), counter);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(dlg, "zarn-device-status"), "");
 
   // Cancel: the owner ends connecting and takes input again.
@@ -504,10 +504,13 @@ TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
   frame->Devices().StartPorts();
   ASSERT_TRUE(frame->Devices().StartGarminThread(std::make_unique<CSilentGarmin>()));
   ASSERT_TRUE(frame->Devices().StartActiveWaypointThread(50));
-  // The readers and the blinking thread are busy when the frame goes.
+  // The readers and the blinking thread are busy when the frame goes: the
+  // sentences taken from the port, the Garmin thread in its loop.
   ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n$GPHDT,12.0,T*0C\r\n"));
-  qttest::ProcessEvents(200);
-  ASSERT_TRUE(frame->Devices().GetGarminThread()->IsRunning());
+  ASSERT_TRUE(qttest::WaitFor(
+      [&] { return dev->Unread() == 0 && frame->Devices().GetGarminThread()->IsRunning(); }, 10000))
+      << dev->Unread();
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   tmpl->CloseAllDocuments();
   delete frame;
   frame = nullptr;
@@ -634,7 +637,7 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
   figure.erase(0, figure.find_first_not_of(' '));
   EXPECT_EQ(box->GetText(), "You are " + figure + " off track.");
   EXPECT_EQ(box->GetText().find("  "), std::string::npos) << box->GetText();
-  qttest::ProcessEvents(30);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-xte-alarm"), "");
   // Still off track: the same box, refreshed.
   place(1.05);
@@ -700,7 +703,7 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
       Format("You are now within %s of %s.\nDo you want to activate the next waypoint in this "
              "route?",
              within.c_str(), "R1.WP2"));
-  qttest::ProcessEvents(30);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-arrival-question"), "");
   // No: acknowledged until the vessel has left the circle.
   Press(box, IDNO);
