@@ -221,7 +221,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
     ASSERT_GE(at, 0);
     port->setCurrentIndex(at);
     emit port->activated(at);
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     qttest::SaveScreenshot(w, "zarn-devices-gps-port");
     QWidget* gpsPage = w->findChild<QWidget*>(QString::number(7023));
     ASSERT_NE(gpsPage, nullptr);

@@ -129,7 +129,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
     auto* tabs = w->findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
     tabs->setCurrentIndex(tabs->count() - 1);  // ARPA, the last page
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     QWidget* page = w->findChild<QWidget*>(QString::number(7001));
     ASSERT_NE(page, nullptr);
     auto* port = page->findChild<QComboBox*>(QString::number(CGpsSettingsSnglPP::kPortId));
@@ -139,7 +139,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
     ASSERT_GE(at, 0);
     port->setCurrentIndex(at);
     emit port->activated(at);
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     qttest::SaveScreenshot(w, "zarn-devices-arpa-port");
     auto* test = page->findChild<QPushButton*>(QString::number(5374));
     ASSERT_NE(test, nullptr);
@@ -247,7 +247,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
     console->NextPage();
     frame->OnFrameSize();
   }
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_TRUE(console->GetValueCell(CONSOLE_ACTIVE_TARGET, 3)->isVisible());
   qttest::SaveScreenshot(frame, "zarn-console-radar-target");
 
