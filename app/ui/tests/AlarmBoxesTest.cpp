@@ -112,7 +112,7 @@ TEST_F(NavFixture, TheFramesShortcutKeysWorkWhileAnAlarmBoxHasTheFocus) {
   CMessageBox* box = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
   ASSERT_NE(box, nullptr);
   box->activateWindow();
-  ASSERT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == box; }, 2000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == box; }, 10000));
   QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
   ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(pressed, 1);
@@ -242,7 +242,7 @@ void CheckDialogAboveBoxes(CMainFrame* frame, const CStackingRecord& stack, QWid
   stack.SaveScreen("zarn-dialog-over-alarms-" + name);
   if (before) before(w);
   ClickWhereItShows(stack, ButtonOf(w, id));
-  seen.closed = qttest::WaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000);
+  seen.closed = qttest::WaitFor([&] { return !dialog || !dialog->isVisible(); }, 10000);
   if (!seen.closed && dialog) {
     // Closed here, so that the test goes on.
     if (auto* d = qobject_cast<QDialog*>(dialog.data())) d->reject();

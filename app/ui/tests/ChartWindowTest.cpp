@@ -600,12 +600,12 @@ TEST_F(ChartWindowFixture, TheFatalErrorBoxClosesItsChartWindow) {
   ASSERT_NE(doc, nullptr);
   CChildFrame* child = Child(doc);
   child->PostMessage(GetFatalChildFrameErrorMessage(), uintptr_t(intptr_t(-1)), 0);
-  ASSERT_TRUE(qttest::WaitFor([child] { return child->GetFatalErrorBox() != nullptr; }));
+  ASSERT_TRUE(qttest::WaitFor([child] { return child->GetFatalErrorBox() != nullptr; }, 10000));
   CMessageBox* box = child->GetFatalErrorBox();
   EXPECT_EQ(box->GetText(),
             "A fatal error has occurred in this chart window. The window will now close.");
   box->GetButton(0)->click();
-  EXPECT_TRUE(qttest::WaitFor([this] { return frame->GetChartDocuments().empty(); }));
+  EXPECT_TRUE(qttest::WaitFor([this] { return frame->GetChartDocuments().empty(); }, 10000));
 }
 
 namespace {

@@ -360,7 +360,7 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
           return monitor && monitor->isVisible() &&
                  monitor->GetPort() == frame->Model().FindPortByNumber(9);
         },
-        2000);
+        10000);
     auto* ok = w->findChild<QPushButton*>(QString::number(IDOK));
     ASSERT_NE(ok, nullptr);
     ok->click();

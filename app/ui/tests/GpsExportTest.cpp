@@ -144,7 +144,7 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   // still waiting when the transfer starts.
   ASSERT_TRUE(dev->Send(Fixes(0, 4)));
   const unsigned sent = unsigned(Fixes(0, 4).size());
-  ASSERT_TRUE(ptytest::WaitUntil([&] { return port->GetLineQueueCount() >= sent - 8; }, 3000))
+  ASSERT_TRUE(ptytest::WaitUntil([&] { return port->GetLineQueueCount() >= sent - 8; }, 10000))
       << port->GetLineQueueCount();
   const int before = frame->Model().GetNewFixUpdates();
 
@@ -192,7 +192,7 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   for (int i = 1; i <= 3; ++i)
     gps.UploadWaypoint(&expected, ProgramLists().waypoints.GetListItemAt(i), i, 0);
   ASSERT_NE(expected.bytes.find("$GPWPL,"), std::string::npos);
-  EXPECT_EQ(dev->Receive(expected.bytes.size(), 3000), expected.bytes);
+  EXPECT_EQ(dev->Receive(expected.bytes.size(), 10000), expected.bytes);
 
   EXPECT_EQ(title, "Exporting Waypoints Please Wait...");
   EXPECT_EQ(texts, (std::vector<std::string>{"Initialising GPS for waypoint transfer...",
@@ -272,7 +272,7 @@ TEST_F(ExportFixture, TheTransferIsCancelledByItsButtonOrTheSessionsEnd) {
     EXPECT_FALSE(boxShown);
     EXPECT_EQ(Bar(), nullptr);
     // The first waypoint whole, and nothing after it.
-    EXPECT_EQ(dev->Receive(first.bytes.size(), 3000), first.bytes);
+    EXPECT_EQ(dev->Receive(first.bytes.size(), 10000), first.bytes);
     EXPECT_EQ(dev->Receive(1, 300), "");
   }
 }

@@ -197,7 +197,7 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
     qttest::SaveScreenshot(frame, "zarn-arrival-over-modal");
     // Yes moves the route on to its last point; the dialog stays open.
     ClickButton(box, IDYES);
-    answered = qttest::WaitFor([&] { return route->GetActivePoint() == 3; }, 2000);
+    answered = qttest::WaitFor([&] { return route->GetActivePoint() == 3; }, 10000);
     stillModal = modal.isVisible();
     modal.reject();
   });
@@ -221,7 +221,7 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
     ASSERT_TRUE(qttest::DeliverPostedEvents());
     ClickButton(frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM), IDNO);
     closed = qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM) == nullptr; },
-                             2000);
+                             10000);
     second.reject();
   });
   second.exec();

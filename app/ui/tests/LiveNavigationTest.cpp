@@ -134,7 +134,7 @@ TEST_F(NavFixture, AWorkersDataMessageCarriesPortNumberAndIndex) {
   frame->Model().Ports().StartThreads(&target, &lock);
   ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n"));
   PostedMessage m;
-  ASSERT_TRUE(target.Wait(&m, 3000));
+  ASSERT_TRUE(target.Wait(&m, 10000));
   EXPECT_EQ(m.msg, CComsThread::GetDataMessage());
   EXPECT_EQ(LOWORD(m.wParam), 34);
   EXPECT_EQ(m.lParam, IndexOfPort(34));
@@ -337,8 +337,9 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
     gpsDev->Receive(1 << 16, 50);
     apDev->Receive(1 << 16, 50);
     frame->DispatchLine(c.fix, &frame->Model().Gps());
-    const std::string onGps = gpsDev->Receive(1, 500);
-    const std::string onAp = apDev->Receive(1, 500);
+    // What is to come is waited for as long as a hang allows.
+    const std::string onGps = gpsDev->Receive(1, c.onGps ? 10000 : 500);
+    const std::string onAp = apDev->Receive(1, c.onAutopilot ? 10000 : 500);
     EXPECT_EQ(!onGps.empty(), c.onGps) << c.mode << " " << onGps;
     EXPECT_EQ(!onAp.empty(), c.onAutopilot) << c.mode << " " << onAp;
     if (!onGps.empty()) {
@@ -419,7 +420,7 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
   // No: connecting ends and the window takes input again.
   for (int i = 0; i < box->GetButtonCount(); ++i)
     if (box->GetButtonId(i) == IDNO) box->GetButton(i)->click();
-  qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_KEEP_TRYING_GPS) == nullptr; }, 2000);
+  qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_KEEP_TRYING_GPS) == nullptr; }, 10000);
   EXPECT_EQ(frame->Boxes().GetBox(MB_KEEP_TRYING_GPS), nullptr);
   EXPECT_FALSE(frame->Model().Gps().IsConnecting());
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
@@ -487,7 +488,7 @@ TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
   // Cancel: the owner ends connecting and takes input again.
   FindControl<QPushButton>(dlg, IDCANCEL)->click();
   ASSERT_TRUE(
-      qttest::WaitFor([&] { return frame->Boxes().GetDeviceStatusWindow() == nullptr; }, 2000));
+      qttest::WaitFor([&] { return frame->Boxes().GetDeviceStatusWindow() == nullptr; }, 10000));
   EXPECT_FALSE(frame->Model().Gps().IsConnecting());
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
 }

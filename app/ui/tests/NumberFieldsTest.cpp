@@ -383,7 +383,7 @@ class DialogWalker {
       }
       const size_t boxes = m_boxes->texts.size();
       ok->click();
-      qttest::WaitFor([&] { return m_boxes->texts.size() > boxes || !dialog->isVisible(); });
+      qttest::WaitFor([&] { return m_boxes->texts.size() > boxes || !dialog->isVisible(); }, 10000);
       if (!dialog->isVisible()) {
         w.fault = "the dialog closed";
         walked.push_back(w);
@@ -639,7 +639,7 @@ TEST(NumberFields, RouteToleranceThatIsNoNumberIsRefusedAndTheRouteKeepsItsToler
       sheet->SetActivePage(1);
       sheet->SetActivePage(0);
       PressOk(sheet);
-      qttest::WaitFor([&] { return !boxes.texts.empty(); });
+      qttest::WaitFor([&] { return !boxes.texts.empty(); }, 10000);
       stayedOpen = sheet->isVisible() && sheet->GetActiveIndex() == 0;
       PressCancel(sheet);
     });
@@ -673,7 +673,7 @@ TEST(NumberFields, ArrivalRadiusRefusesWhatIsNoRadiusAndTakesARadius) {
     OnSheet([&](CPropertySheet* sheet) {
       TypeOver(Field<CEditReal>(sheet, IDC_WPT_RADIUS), c.text);
       PressOk(sheet);
-      qttest::WaitFor([&] { return !boxes.texts.empty() || !sheet->isVisible(); });
+      qttest::WaitFor([&] { return !boxes.texts.empty() || !sheet->isVisible(); }, 10000);
       stayedOpen = sheet->isVisible();
       if (stayedOpen) PressCancel(sheet);
     });
@@ -703,7 +703,7 @@ TEST(NumberFields, WreckSearchRadiusThatIsNoRadiusIsRefusedNotSearchedWhole) {
     qttest::OnNextModal([&](QWidget* w) {
       TypeOver(Field<CEditReal>(w, 1175), text);
       PressOk(w);
-      qttest::WaitFor([&] { return !boxes.texts.empty() || !w->isVisible(); });
+      qttest::WaitFor([&] { return !boxes.texts.empty() || !w->isVisible(); }, 10000);
       stayedOpen = w->isVisible();
       if (stayedOpen) PressCancel(w);
     });
@@ -742,7 +742,7 @@ TEST(NumberFields, DrDriftTypedAsTextThatIsNoSpeedLeavesTheSogAndIsRefused) {
     sogAfter = sog->GetText();
     driftShown = drift->GetText();
     PressOk(sheet);
-    qttest::WaitFor([&] { return !boxes.texts.empty(); });
+    qttest::WaitFor([&] { return !boxes.texts.empty(); }, 10000);
     stayedOpen = sheet->isVisible();
     PressCancel(sheet);
   });

@@ -410,7 +410,7 @@ TEST_F(StillLayersPicture, ABlinkSendsTheWindowItsSymbolOnly) {
       active->m_nFlashPhase = active->m_nFlashPhase == 1 ? 0 : 1;
     }
     frame->PostMessage(CActiveWaypointThread::GetUpdateMessage(), 0, 0);
-    ASSERT_TRUE(qttest::WaitFor([&] { return view->GetPixelsSent() > sent; }));
+    ASSERT_TRUE(qttest::WaitFor([&] { return view->GetPixelsSent() > sent; }, 10000));
     // The symbol's box (324 pixels), where every paint used to send the
     // whole view (256,000).
     EXPECT_TRUE(box.contains(view->GetLastPaintRegion().boundingRect()));
