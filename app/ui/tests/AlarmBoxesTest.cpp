@@ -54,14 +54,14 @@ TEST_F(NavFixture, ThreeAlarmBoxesOpenClearOfEachOther) {
   v->SetSOG(5);
   v->ComputeNavigation(0);
   frame->Boxes().CheckNavigationAlarm("xte");
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   // The anchor dropped here and the vessel 1.1 km away from it.
   v->SetAnchorAlarm(100.0);
   v->SetPosition({-4 * kDeg + 0.001, (50 + 1 / 6.0 + 0.01) * kDeg});
   frame->Boxes().CheckNavigationAlarm("anchor");
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   frame->Boxes().ShowNoSignalWarning(NoSignalAction::Raise);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 
   struct Open {
     const char* name;
@@ -112,7 +112,7 @@ TEST_F(NavFixture, TheFramesShortcutKeysWorkWhileAnAlarmBoxHasTheFocus) {
   CMessageBox* box = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
   ASSERT_NE(box, nullptr);
   box->activateWindow();
-  ASSERT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == box; }, 2000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == box; }, 10000));
   QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
   ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(pressed, 1);
@@ -199,7 +199,7 @@ void ClickWhereItShows(const CStackingRecord& stack, QAbstractButton* button) {
   ASSERT_NE(top, nullptr);
   ASSERT_NE(top->windowHandle(), nullptr);
   QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, top->mapFromGlobal(at));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 }
 
 struct DialogSeen {
@@ -219,9 +219,9 @@ void CheckDialogAboveBoxes(CMainFrame* frame, const CStackingRecord& stack, QWid
   QPointer<QWidget> dialog(w);
   seen.title = w->windowTitle().toStdString();
   seen.messageBox = qobject_cast<CMessageBox*>(w) != nullptr;
-  qttest::ProcessEvents(50);  // the frame's turn to order its boxes
+  ASSERT_TRUE(qttest::DeliverPostedEvents());  // the frame's turn to order its boxes
   frame->Boxes().ShowNoSignalWarning(NoSignalAction::Raise);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   CMessageBox* anchor = frame->Boxes().GetBox(MB_ANCHOR_ALARM);
   CMessageBox* noSignal = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
   EXPECT_NE(anchor, nullptr) << name;
@@ -233,7 +233,7 @@ void CheckDialogAboveBoxes(CMainFrame* frame, const CStackingRecord& stack, QWid
     for (CMessageBox* box : {anchor, noSignal}) {
       if (!box) continue;
       box->move(at - box->rect().center());
-      qttest::ProcessEvents(10);
+      ASSERT_TRUE(qttest::DeliverPostedEvents());
       EXPECT_EQ(stack.WindowAt(at), w)
           << name << ": \"" << button->text().toStdString() << "\" covered by \""
           << box->windowTitle().toStdString() << "\"";
@@ -242,7 +242,7 @@ void CheckDialogAboveBoxes(CMainFrame* frame, const CStackingRecord& stack, QWid
   stack.SaveScreen("zarn-dialog-over-alarms-" + name);
   if (before) before(w);
   ClickWhereItShows(stack, ButtonOf(w, id));
-  seen.closed = qttest::WaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000);
+  seen.closed = qttest::WaitFor([&] { return !dialog || !dialog->isVisible(); }, 10000);
   if (!seen.closed && dialog) {
     // Closed here, so that the test goes on.
     if (auto* d = qobject_cast<QDialog*>(dialog.data())) d->reject();
@@ -271,7 +271,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
   v->SetAnchorAlarm(100.0);
   v->SetPosition({-4 * kDeg, (50 + 0.01) * kDeg});
   frame->Boxes().CheckNavigationAlarm("anchor");
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_NE(frame->Boxes().GetBox(MB_ANCHOR_ALARM), nullptr);
   CStackingRecord stack;
 
@@ -324,7 +324,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
          ClickWhereItShows(stack, ButtonOf(sheet, 1006));
          EXPECT_TRUE(inner.closed) << "Restore Defaults";
          // Back in the sheet: it is on top again.
-         qttest::ProcessEvents(50);
+         ASSERT_TRUE(qttest::DeliverPostedEvents());
          const QPoint at = ButtonOf(sheet, IDCANCEL)->mapToGlobal(QPoint(2, 2));
          if (CMessageBox* box = frame->Boxes().GetBox(MB_ANCHOR_ALARM)) box->move(at);
          EXPECT_EQ(stack.WindowAt(at), sheet);
@@ -340,7 +340,7 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
     });
     c.open();
     qttest::CancelPendingModalActions();
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_TRUE(opened);
     EXPECT_TRUE(seen.closed) << "the dialog's button took the click";
     if (*c.title) EXPECT_EQ(seen.title, c.title);

@@ -85,7 +85,7 @@ TEST(BadChartStart, AnUnreadableDemoChartIsNamedOnceAndTheMainWindowShows) {
   std::vector<std::string> boxes;
   AnswerStartWindows(&boxes);
   const int result = frame->StartUp();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::CancelPendingModalActions();
 
   // The start goes on: the main window shows, without a chart window for
@@ -165,7 +165,7 @@ TEST(BadChartStart, TheChartsOneStartCannotOpenComeInOneReport) {
   std::vector<std::string> boxes;
   AnswerStartWindows(&boxes);
   EXPECT_EQ(frame->StartUp(), 1);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::CancelPendingModalActions();
 
   // The good chart opens; the three others are named, each with its reason

@@ -345,7 +345,7 @@ TEST_F(ChartWindowFixture, LabelsStandClearOfEachOtherAndOfTheSymbolsDayAndNight
   ExpectLabelsClear(view->GetLabelPlacer(), "night");
   qttest::SaveScreenshot(view, "zarn-labels-night");
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 }
 
 TEST_F(ChartWindowFixture, EveryLayersLabelsStandClearAndInsideThePictureDayAndNight) {
@@ -354,7 +354,7 @@ TEST_F(ChartWindowFixture, EveryLayersLabelsStandClearAndInsideThePictureDayAndN
   CZARNView* view = View(doc);
   AddScene(frame);
   AddOtherLayers(frame, doc);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   const CRect picture(0, 0, kViewWidth, kViewHeight);
 
   view->repaint();
@@ -403,7 +403,7 @@ TEST_F(ChartWindowFixture, EveryLayersLabelsStandClearAndInsideThePictureDayAndN
   }
   qttest::SaveScreenshot(view, "zarn-labels-layers-night");
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   RemoveBusyExtras(frame);
 }
 
@@ -416,7 +416,7 @@ TEST_F(ChartWindowFixture, PrintedLabelsStandClearAndInsideThePicture) {
   CZARNView* view = View(doc);
   AddScene(frame);
   AddOtherLayers(frame, doc);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 
   ASSERT_EQ(PrintWithEveryLabel(frame, view, "labels.pdf"), 1);
 
@@ -477,7 +477,7 @@ TEST_F(ChartWindowFixture, ObjectsFarOutsideTheWindowMakeNoLabelUntilAPanBringsT
         boxes.push_back(l.box);
     return boxes;
   };
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   view->repaint();
   EXPECT_EQ(labelsOf(nearWaypoint).size(), 1u);
   EXPECT_TRUE(labelsOf(farWaypoint).empty());
@@ -485,7 +485,7 @@ TEST_F(ChartWindowFixture, ObjectsFarOutsideTheWindowMakeNoLabelUntilAPanBringsT
 
   // Panned to the far waypoint: both labels stand in the window.
   view->CentreOnPosition(&farWaypoint);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   view->repaint();
   const CRect picture(0, 0, kViewWidth, kViewHeight);
   for (const tagXY* p : {&farWaypoint, &legMiddle}) {
@@ -524,7 +524,7 @@ TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayDuskAndNight
   vessel->SetPosition(At(455, 240));
   vessel->CreateGdiObjects(1, 1);
   vessel->SetShowAnchorAlarm(1);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   view->repaint();
   CPoint centre, edge;
   ASSERT_EQ(doc->GeoToClient(At(455, 240), &centre, false), 1);
@@ -540,7 +540,7 @@ TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayDuskAndNight
                                                         : "night";
     SCOPED_TRACE(name);
     ASSERT_TRUE(qttest::SendCommand(frame, palette));
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     vessel->CreateGdiObjects(1, 1);
     vessel->SetAnchorAlarm(DBL_MAX);
     view->repaint();
@@ -591,7 +591,7 @@ TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayDuskAndNight
     qttest::SaveScreenshot(view, std::string("zarn-anchor-") + name);
   }
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   vessel->SetAnchorAlarm(DBL_MAX);
   ProgramLists().waypoints.DeleteAllListItems();
 }
@@ -603,7 +603,7 @@ TEST_F(ChartWindowFixture, TheTidalStreamsOptionPrintsTheDiamondsSetAndDrift) {
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   AddOtherLayers(frame, doc);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   PdfPrinting printing(300);
   tagChartPrintOptions* options = frame->GetPrintOptions();
   const tagChartPrintOptions before = *options;
@@ -641,7 +641,7 @@ TEST_F(ChartWindowFixture, AChartPrintedAtNightIsInDayColours) {
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   AddScene(frame);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   PdfPrinting printing(150);
   tagChartPrintOptions* options = frame->GetPrintOptions();
   const tagChartPrintOptions before = *options;
@@ -650,7 +650,7 @@ TEST_F(ChartWindowFixture, AChartPrintedAtNightIsInDayColours) {
   // The page's mean brightness (0-255) of a print made under a palette.
   auto printedBrightness = [&](int palette, const char* name) {
     EXPECT_TRUE(qttest::SendCommand(frame, palette));
-    qttest::ProcessEvents(20);
+    EXPECT_TRUE(qttest::DeliverPostedEvents());
     const std::string dir = testenv::MakeDir(std::string("print-") + name);
     const std::string pdf = dir + name + ".pdf";
     printing.To(pdf);
@@ -674,7 +674,7 @@ TEST_F(ChartWindowFixture, AChartPrintedAtNightIsInDayColours) {
   EXPECT_GT(day, 100.0);
   EXPECT_NEAR(night, day, 1.0);
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   *options = before;
 }
 
@@ -963,21 +963,21 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndKeepsFiguresNear) {
   AddScene(frame);
   AddOtherLayers(frame, doc);
   AddCrowd(frame);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 500);
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
   const CLabelPlacer& placer = view->GetLabelPlacer();
 
   for (const int palette : {ID_PALETTE_DAY, ID_PALETTE_NIGHT}) {
     ASSERT_TRUE(qttest::SendCommand(frame, palette));
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     const char* name = palette == ID_PALETTE_DAY ? "day" : "night";
     for (const enumZoomLevel zoom : {ZOOM_LEVEL_9, ZOOM_LEVEL_10, ZOOM_LEVEL_12, ZOOM_LEVEL_13}) {
       SCOPED_TRACE(std::string(name) + " zoom " + std::to_string(int(zoom)));
       doc->Zoom(zoom);
       const tagXY centre = At(kViewWidth / 2, kViewHeight / 2);
       view->CentreOnPosition(&centre);
-      qttest::ProcessEvents(20);
+      ASSERT_TRUE(qttest::DeliverPostedEvents());
       view->repaint();
       ExpectVitalSymbolsUncovered(placer, 784 + 5 + 5 + 3);
       const Sights sights = SightsOf(frame, doc, false);
@@ -1023,7 +1023,7 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndKeepsFiguresNear) {
     }
   }
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   doc->Zoom(ZOOM_LEVEL_9);
   ProgramLists().routes.RunStateOf(1)->SetActive(false);
   ProgramLists().routes.SetActiveRoute(-1);
@@ -1047,7 +1047,7 @@ TEST_F(ChartWindowFixture, CrowdedWreckFlagsAreThinnedWithACount) {
                              270 + int(80 * std::sqrt(i / 200.0) * std::sin(i * 2.4)))));
   wrecks->SetLabelMode(LABEL_RIGHT);
   wrecks->SetDisplay(true);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 
   RecordingDC recorded(kViewWidth, kViewHeight, 96, 96, false);
   ASSERT_EQ(view->Draw(&recorded), 1);
@@ -1097,14 +1097,14 @@ TEST_F(ChartWindowFixture, ABusyPicturePrintsStackedAsOnScreenWithNoLabelOverASy
   AddCrowd(frame);
   const tagXY centre = At(kViewWidth / 2, kViewHeight / 2);
   view->CentreOnPosition(&centre);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
 
   for (const int palette : {ID_PALETTE_DAY, ID_PALETTE_NIGHT}) {
     const char* name = palette == ID_PALETTE_DAY ? "day" : "night";
     SCOPED_TRACE(name);
     ASSERT_TRUE(qttest::SendCommand(frame, palette));
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     view->repaint();
     const std::vector<std::string> screen = view->GetDrawnLayers();
     ASSERT_EQ(PrintWithEveryLabel(frame, view, std::string("busy-") + name + ".pdf", true), 1);
@@ -1149,7 +1149,7 @@ TEST_F(ChartWindowFixture, ABusyPicturePrintsStackedAsOnScreenWithNoLabelOverASy
         name, leaders.drift, leaders.any, thinned);
   }
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ProgramLists().routes.RunStateOf(1)->SetActive(false);
   ProgramLists().routes.SetActiveRoute(-1);
   RemoveBusyExtras(frame);

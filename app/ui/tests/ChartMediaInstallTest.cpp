@@ -159,7 +159,7 @@ TEST(ChartMediaInstall, AFolioDownloadedInstallsFromTheChartListBesideTheDemo) {
     EXPECT_NE(report.texts[0].find(": 2 charts (Folio 7.CHT)"), std::string::npos)
         << report.texts[0];
   }
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::SaveScreenshot(&dlg, "chart-media-download-installed");
   EXPECT_TRUE(catalogue->FindChart("7001", &scale));
   EXPECT_TRUE(catalogue->FindChart("7002", &scale));

@@ -901,7 +901,7 @@ TEST_F(ChartMenus, ScreenshotsOfABoundaryMenuAndARoutePointMenu) {
   auto shoot = [&](const std::string& name) {
     SetChartMenuTracker([&, name](const std::vector<tagChartMenuItem>& items, QMenu* menu) {
       menu->popup(view->mapToGlobal(QPoint(20, 20)));
-      qttest::ProcessEvents(50);
+      EXPECT_TRUE(qttest::DeliverPostedEvents());
       const std::string png = qttest::SaveScreenshot(menu, name);
       EXPECT_NE(png, "");
       // The menu's items with their state beside the control tree.

@@ -98,12 +98,12 @@ struct ChartPrint : ChartWindowFixture {
     auto* doc = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
     if (!doc) return nullptr;
     if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) child->showMaximized();
-    qttest::ProcessEvents(20);
+    EXPECT_TRUE(qttest::DeliverPostedEvents());
     unsigned scale = 0;
     if (!catalogue->FindChart(kDemoChartNumber, &scale)) return nullptr;
     if (doc->LoadChartByNumber(catalogue.get(), kDemoChartNumber, scale, true, false) != 1)
       return nullptr;
-    qttest::ProcessEvents(20);
+    EXPECT_TRUE(qttest::DeliverPostedEvents());
     return doc;
   }
 
@@ -259,7 +259,7 @@ TEST_F(ChartPrint, AWindowPrintKeepsTheLayersInsideThePicture) {
   doc->SetCentre(&centre);
   view->UpdateScrollBars();
   view->UpdateDisplay(true);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 
   tagChartPrintOptions* options = frame->GetPrintOptions();
   ASSERT_EQ(Print(view, 0, dir + "window-off.pdf"), 1);
@@ -356,7 +356,7 @@ TEST_F(ChartPrint, CommandsNeedAChartAndPrintTheWindowOrTheWholeChart) {
 
   auto* empty = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
   ASSERT_NE(empty, nullptr);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_FALSE(qttest::QueryCommand(frame, CZARNView::ID_PRINT_CHART_WINDOW).m_enabled);
   EXPECT_FALSE(qttest::QueryCommand(frame, CZARNView::ID_PRINT_WHOLE_CHART).m_enabled);
   EXPECT_EQ(View(empty)->PrintChart(0), 0);

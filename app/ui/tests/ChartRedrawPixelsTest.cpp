@@ -90,7 +90,7 @@ TEST_F(ChartWindowFixture, BusyChartDrawsAsRecordedInDayAndNightPalettes) {
   CZARNView* view = View(doc);
   CPoint centre(kChartWidth / 2, kChartHeight / 2);
   AddObjects(frame);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_EQ(ProgramLists().waypoints.GetCount(), 1000);
   ASSERT_EQ(ProgramLists().routes.GetCount(), 20);
   ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 200);
@@ -114,12 +114,12 @@ TEST_F(ChartWindowFixture, BusyChartDrawsAsRecordedInDayAndNightPalettes) {
   // The palette commands as the program makes them.
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_EQ(GetColourPalette(), 2);
   EXPECT_EQ(CompareWithRecorded(Draw(view), "busy-chart-night.png"), "");
 
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_EQ(GetColourPalette(), 0);
   EXPECT_EQ(CompareWithRecorded(Draw(view), "busy-chart-day.png"), "");
 }

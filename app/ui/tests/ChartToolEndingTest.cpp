@@ -137,7 +137,7 @@ const Ender kEnders[] = {
            box->close();
        });
        t.frame->close();
-       qttest::ProcessEvents(20);
+       ASSERT_TRUE(qttest::DeliverPostedEvents());
        EXPECT_TRUE(t.frame->isVisible());
        EXPECT_NE(question.find("Save changes to"), std::string::npos) << question;
      }},
@@ -347,7 +347,7 @@ struct NoteAndCorrection {
       if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
     });
     gesture();
-    qttest::ProcessEvents(50);
+    EXPECT_TRUE(qttest::DeliverPostedEvents());
     *armed = false;
     return *title;
   }

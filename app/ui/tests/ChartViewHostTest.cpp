@@ -109,9 +109,9 @@ struct ChartViewHost : ChartWindowFixture {
     auto* opened = dynamic_cast<CZARNDoc*>(hostTmpl->OpenDocumentFile(nullptr));
     if (!opened) return nullptr;
     if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) child->showMaximized();
-    qttest::ProcessEvents(20);
+    EXPECT_TRUE(qttest::DeliverPostedEvents());
     if (opened->LoadChartByNumber(catalogue.get(), number, 25000, true, false) != 1) return nullptr;
-    qttest::ProcessEvents(20);
+    EXPECT_TRUE(qttest::DeliverPostedEvents());
     return opened;
   }
 
@@ -137,7 +137,7 @@ TEST_F(ChartViewHost, EveryWayAChartWindowReachesTheProgramGoesToItsOwnHost) {
   EXPECT_NE(frame->Model().m_strCurrentChartNumber, "H 1");
   view->activateWindow();
   view->setFocus();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 
   const tagXY frameVessel = frame->Model().Vessel().GetPosition();
   // Each row acts in the host's window; redraws: whether every chart view
@@ -219,7 +219,7 @@ TEST_F(ChartViewHost, EveryWayAChartWindowReachesTheProgramGoesToItsOwnHost) {
     const int redrawsBefore = host.redraws + host.gathered;
     host.zoomPanes = 0;
     row.act();
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     row.check();
     if (row.redraws) {
       EXPECT_GT(host.redraws + host.gathered, redrawsBefore);

@@ -96,9 +96,9 @@ struct ChartWindowFixture : ::testing::Test {
     auto* doc = dynamic_cast<CZARNDoc*>(tmpl->OpenDocumentFile(nullptr));
     if (!doc) return nullptr;
     if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) child->showMaximized();
-    qttest::ProcessEvents(20);
+    if (!qttest::DeliverPostedEvents()) return nullptr;
     if (doc->LoadChartByNumber(catalogue.get(), number, scale, true, false) != 1) return nullptr;
-    qttest::ProcessEvents(20);
+    if (!qttest::DeliverPostedEvents()) return nullptr;
     return doc;
   }
   CChildFrame* Child(CZARNDoc* doc) {
@@ -114,7 +114,7 @@ struct ChartWindowFixture : ::testing::Test {
     ProgramLists().waypoints.DeleteAllListItems();
     ProgramLists().routes.DeleteAllListItems();
     View(doc)->setFixedSize(viewW, viewH);
-    qttest::ProcessEvents(20);
+    if (!qttest::DeliverPostedEvents()) return nullptr;
     doc->Zoom(ZOOM_LEVEL_9);
     CPoint centre(w / 2, h / 2);
     doc->SetCentre(&centre);
@@ -128,7 +128,7 @@ struct ChartWindowFixture : ::testing::Test {
     CZARNView* v = View(opened);
     v->activateWindow();
     v->setFocus();
-    qttest::ProcessEvents(20);
+    if (!qttest::DeliverPostedEvents()) return nullptr;
     SetChartToolState(CHART_TOOL_NONE);
     ProgramLists().waypoints.DeleteAllListItems();
     ProgramLists().routes.DeleteAllListItems();
@@ -219,7 +219,7 @@ inline void Choose(CMainFrame* frame, QAction* action, const std::string& what) 
   frame->UpdateCommandUI();
   ASSERT_TRUE(action->isEnabled()) << what;
   action->trigger();
-  qttest::ProcessEvents(10);
+  ASSERT_TRUE(qttest::DeliverPostedEvents()) << what;
 }
 
 inline void Key(QWidget* w, int key) {

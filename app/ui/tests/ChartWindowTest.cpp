@@ -55,7 +55,7 @@ constexpr double kPi = 3.14159265358979323846;
 // A mid-grey that stands out from the chart's ramp only where something is drawn.
 QImage Render(CZARNView* view) {
   view->repaint();
-  qttest::ProcessEvents(0);
+  EXPECT_TRUE(qttest::DeliverPostedEvents());
   return view->grab().toImage();
 }
 
@@ -80,7 +80,7 @@ TEST_F(ChartWindowFixture, TitlesFollowTheLoadedChart) {
   EXPECT_TRUE(other->TakeCorrectionsChanged());
   EXPECT_FALSE(other->TakeCorrectionsChanged());
   EXPECT_EQ(View(other)->GetCursorMode(), CURSOR_NORMAL);
-  qttest::ProcessEvents(30);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(frame, "zarn-chart-window"), "");
 }
 
@@ -336,7 +336,7 @@ TEST_F(ChartWindowFixture, VesselFixedKeepsTheVesselInPlaceWithoutScrollBarsWhen
   ASSERT_TRUE(qttest::SendCommand(frame, ID_VESSEL_VESSEL_FIXED));
   ASSERT_EQ(doc->GetVesselViewMode(), VESSEL_VIEW_VESSEL_FIXED);
   frame->FollowVesselInChartWindows();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 
   CChildFrame* child = Child(doc);
   CZARNView* view = View(doc);
@@ -355,7 +355,7 @@ TEST_F(ChartWindowFixture, VesselFixedKeepsTheVesselInPlaceWithoutScrollBarsWhen
       child->showNormal();
       child->resize(step.size);
     }
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     view->repaint();
     const CRect& r = doc->GetClientRect();
     EXPECT_EQ(r.Width(), view->width());
@@ -553,12 +553,15 @@ TEST_F(ChartWindowFixture, AFailingPaintShowsItsBoxOnceAndClosesTheWindow) {
                                          "dividers", "boundaries", "ebls",        "waypoints"};
   EXPECT_EQ(view->GetDrawnLayers(), stopped);
   view->repaint();
-  qttest::ProcessEvents(200);
+  // The box comes after the paint; once it is answered the window closes.
+  EXPECT_TRUE(
+      qttest::WaitFor([&] { return *boxCount > 0 && frame->GetChartDocuments().empty(); }, 10000));
   qttest::OnNextModal(close);
   if (!frame->GetChartDocuments().empty()) {
     view->repaint();
   }
-  qttest::ProcessEvents(300);
+  // A second box would have been posted before this marker.
+  EXPECT_TRUE(qttest::DeliverPostedEvents());
   *live = false;
   ProgramLists().waypoints.DeleteAllListItems();  // later windows draw again
   EXPECT_EQ(*boxCount, 1);
@@ -597,12 +600,12 @@ TEST_F(ChartWindowFixture, TheFatalErrorBoxClosesItsChartWindow) {
   ASSERT_NE(doc, nullptr);
   CChildFrame* child = Child(doc);
   child->PostMessage(GetFatalChildFrameErrorMessage(), uintptr_t(intptr_t(-1)), 0);
-  ASSERT_TRUE(qttest::WaitFor([child] { return child->GetFatalErrorBox() != nullptr; }));
+  ASSERT_TRUE(qttest::WaitFor([child] { return child->GetFatalErrorBox() != nullptr; }, 10000));
   CMessageBox* box = child->GetFatalErrorBox();
   EXPECT_EQ(box->GetText(),
             "A fatal error has occurred in this chart window. The window will now close.");
   box->GetButton(0)->click();
-  EXPECT_TRUE(qttest::WaitFor([this] { return frame->GetChartDocuments().empty(); }));
+  EXPECT_TRUE(qttest::WaitFor([this] { return frame->GetChartDocuments().empty(); }, 10000));
 }
 
 namespace {

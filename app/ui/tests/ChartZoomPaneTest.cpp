@@ -49,7 +49,7 @@ TEST_F(ChartZoomPane, EveryWayOfZoomingRefreshesThePane) {
   CZARNView* view = View(doc);
   view->activateWindow();
   view->setFocus();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_EQ(Pane(), kOneToOne);
 
   // The zoom area: a rubber band a quarter of the window each way zooms in
@@ -90,7 +90,7 @@ TEST_F(ChartZoomPane, EveryWayOfZoomingRefreshesThePane) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.run();
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_EQ(int(doc->GetZoomLevel()), step.level);
     EXPECT_EQ(Pane(), step.pane);
   }
@@ -105,7 +105,7 @@ TEST_F(ChartZoomPane, AnAutomaticChangeOfChartRefreshesThePanes) {
   AddChart("GB 921", 50000, 1, 800, 600, 0);
   CZARNView* view = View(doc);
   view->activateWindow();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   Choose(frame, MenuAction(frame, ID_VESSEL_VESSEL_FIXED), "Vessel > Vessel Fixed");
   ASSERT_EQ(doc->GetVesselViewMode(), VESSEL_VIEW_VESSEL_FIXED);
   Key(view, Qt::Key_PageDown);
@@ -117,7 +117,7 @@ TEST_F(ChartZoomPane, AnAutomaticChangeOfChartRefreshesThePanes) {
   vessel->SetValid(1);
   vessel->SetPosition(Geo(600, 450));
   ASSERT_EQ(frame->AutoSelectCharts(vessel), 1);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_EQ(doc->GetNumber(), "GB 921");
   // The new chart opens at 1:1 and measures depths in feet: the panes say so.
   EXPECT_EQ(Pane(), kOneToOne);

@@ -141,9 +141,9 @@ TEST_F(NavFixture, ThroughAnOpenSilentPortTheKeepTryingQuestionComes) {
   EXPECT_TRUE(qttest::WaitFor(
       [&] {
         clock.Advance(10000);
-        qttest::ProcessEvents(20);
-        return frame->Boxes().GetBox(MB_KEEP_TRYING_GPS) != nullptr;
+        return qttest::DeliverPostedEvents() &&
+               frame->Boxes().GetBox(MB_KEEP_TRYING_GPS) != nullptr;
       },
-      5000));
+      30000));
   EXPECT_EQ(frame->Boxes().GetDeviceStatusWindow(), nullptr);
 }

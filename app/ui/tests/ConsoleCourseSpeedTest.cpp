@@ -94,7 +94,7 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
   // Five seconds of GGA, as the receiver sends them.
   for (int n = 0; n < 5; ++n) {
     ASSERT_TRUE(dev->Send(Gga(n)));
-    ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= n + 1; }, 5000))
+    ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= n + 1; }, 10000))
         << n;
   }
   ASSERT_TRUE(Delivered(port));
@@ -127,7 +127,7 @@ TEST_F(ConsoleCourseSpeed, GgaOnlyShowsNoCourseOrSpeedAndDeadReckonsOnTheCourseM
 TEST_F(ConsoleCourseSpeed, ASingleFixLeavesDeadReckoningWithoutSpeed) {
   ASSERT_NO_FATAL_FAILURE(Start(54));
   ASSERT_TRUE(dev->Send(Gga(0)));
-  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 1; }, 5000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= 1; }, 10000));
   ASSERT_TRUE(dev->Send(Gga(0)));  // the same fix again, a repeat
   ASSERT_TRUE(SilentUntilDeadReckoning());
   ASSERT_TRUE(qttest::WaitFor([&] { return Sog() == kNoDeadReckoningSpeedText; }, 20000)) << Sog();

@@ -58,7 +58,7 @@ void OpenFromMenu(CMainFrame* frame, unsigned openId, const std::string& name) {
     FindControl<QPushButton>(w, IDOK)->click();
   });
   ASSERT_TRUE(qttest::SendCommand(frame, openId));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 }
 
 }  // namespace
@@ -108,11 +108,11 @@ TEST(DatabaseMenusDemo, DemoDatabasesOpenFromTheMenusAndShowOnTheDemoChart) {
   ASSERT_NE(middle, nullptr);
   child->GetChartView()->CentreOnPosition(&middle->m_Position);
   frame->RedrawAllChartViews();
-  qttest::ProcessEvents(200);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::SaveScreenshot(frame, "DatabaseMenusDemoChart");
   QMenu* routes = MenuOf(frame, 32815);
   routes->popup(frame->mapToGlobal(QPoint(120, 30)));
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::SaveScreenshot(routes, "DatabaseMenusDemoRoutesMenu");
   routes->hide();
 

@@ -91,7 +91,7 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   view->setFixedSize(640, 400);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   CPoint centre(1000, 700);
   doc->SetCentre(&centre);
 

@@ -348,7 +348,7 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
     auto* tabs = w->findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
     tabs->setCurrentIndex(tabs->count() - 1);  // ARPA, the last page
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     QWidget* page = w->findChild<QWidget*>(QString::number(7001));
     ASSERT_NE(page, nullptr);
     auto* test = page->findChild<QPushButton*>(QString::number(5374));
@@ -360,7 +360,7 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
           return monitor && monitor->isVisible() &&
                  monitor->GetPort() == frame->Model().FindPortByNumber(9);
         },
-        2000);
+        10000);
     auto* ok = w->findChild<QPushButton*>(QString::number(IDOK));
     ASSERT_NE(ok, nullptr);
     ok->click();

@@ -145,7 +145,7 @@ struct Program {
   }
   int Start(const std::string& shots) {
     const int result = frametest::StartProgramFrame(tmpl, frame, &boxes, shots);
-    qttest::ProcessEvents(50);
+    EXPECT_TRUE(qttest::DeliverPostedEvents());
     qttest::CancelPendingModalActions();
     return result;
   }
@@ -169,7 +169,7 @@ struct Program {
           emit list->GetList()->doubleClicked(r, 0);
     });
     EXPECT_TRUE(qttest::SendCommand(frame, ID_CHART_MANAGER));
-    qttest::ProcessEvents(50);
+    EXPECT_TRUE(qttest::DeliverPostedEvents());
     qttest::CancelPendingModalActions();
     return said;
   }
@@ -266,7 +266,7 @@ TEST(ForeignChart, KeepsItsCatalogueFactsAndIsReopenedAtTheNextStart) {
     EXPECT_EQ(doc->GetNumber(), "FR 7701");
     EXPECT_EQ(child->windowTitle().toStdString(), title);
     EXPECT_EQ(program.frame->Model().m_strCurrentChartNumber, "FR 7701");
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     const QImage after = view->grab().toImage();
     EXPECT_EQ(after, before);
     bool land = false;  // the islands' colour of the chart's table

@@ -150,7 +150,7 @@ struct CommandsFixture : ::testing::Test {
     ProgramLists().routes.SetModified(false);
     ProgramLists().track.Reset();
     ProgramLists().track.Open("");
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
   }
   void TearDown() override {
     SetPathDialogHook(nullptr);
@@ -171,7 +171,7 @@ struct CommandsFixture : ::testing::Test {
   }
   void Run(unsigned id) {
     ASSERT_TRUE(qttest::SendCommand(frame, id)) << id;
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_TRUE(script.Done()) << script.Left() << " steps not used";
   }
   // Opens the waypoint database through the menu command.
@@ -554,7 +554,7 @@ TEST_F(CommandsFixture, MenusAfterOpeningAndClosingTwiceHoldOneViewItem) {
                           "resource:\n" + resource + "\nopen twice:\n" + open +
                               "\nclosed, opened, closed, opened:\n" + dump);
   menu->popup(frame->mapToGlobal(QPoint(40, 40)));
-  qttest::ProcessEvents(30);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::SaveScreenshot(menu, "FrameCommandsWaypointsMenuOpen");
   menu->hide();
 }

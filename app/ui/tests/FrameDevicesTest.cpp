@@ -109,7 +109,7 @@ TEST_F(FrameDevices, ReadersPostToTheWindowTheyAreGivenAndEndWithThePart) {
   ASSERT_TRUE(part->StartActiveWaypointThread(20));
 
   ASSERT_TRUE(devices[0]->Send("$GPHDT,12.0,T*0C\r\n"));
-  ASSERT_TRUE(qttest::WaitFor([&] { return window.dataMessages > 0; }, 5000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return window.dataMessages > 0; }, 10000));
 
   // The part goes with its threads running: they are stopped and joined,
   // and nothing more reaches the window it was made with.

@@ -144,7 +144,7 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   // still waiting when the transfer starts.
   ASSERT_TRUE(dev->Send(Fixes(0, 4)));
   const unsigned sent = unsigned(Fixes(0, 4).size());
-  ASSERT_TRUE(ptytest::WaitUntil([&] { return port->GetLineQueueCount() >= sent - 8; }, 3000))
+  ASSERT_TRUE(ptytest::WaitUntil([&] { return port->GetLineQueueCount() >= sent - 8; }, 10000))
       << port->GetLineQueueCount();
   const int before = frame->Model().GetNewFixUpdates();
 
@@ -194,7 +194,7 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
     gps.UploadWaypoint(&expected, &w, i, 0);
   }
   ASSERT_NE(expected.bytes.find("$GPWPL,"), std::string::npos);
-  EXPECT_EQ(dev->Receive(expected.bytes.size(), 3000), expected.bytes);
+  EXPECT_EQ(dev->Receive(expected.bytes.size(), 10000), expected.bytes);
 
   EXPECT_EQ(title, "Exporting Waypoints Please Wait...");
   EXPECT_EQ(texts, (std::vector<std::string>{"Initialising GPS for waypoint transfer...",
@@ -205,11 +205,15 @@ TEST_F(ExportFixture, UploadsEveryWaypointAndHandlesTheLinesThatCameMeanwhileAft
   EXPECT_TRUE(sentMore);
   EXPECT_EQ(fixesDuring, 0);  // held off
   EXPECT_FALSE(inputReachedFrame);
-  // Afterwards every fix is handled, none lost.
+  // Afterwards every fix is handled, none lost and none twice: a fix sent
+  // after them all is handled as the eleventh.
   EXPECT_TRUE(
-      qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() - before >= 10; }, 5000));
-  qttest::ProcessEvents(200);
-  EXPECT_EQ(frame->Model().GetNewFixUpdates() - before, 10);
+      qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() - before >= 10; }, 10000));
+  ASSERT_TRUE(dev->Send(Fixes(16, 1)));
+  EXPECT_TRUE(
+      qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() - before >= 11; }, 10000));
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  EXPECT_EQ(frame->Model().GetNewFixUpdates() - before, 11);
   EXPECT_EQ(port->GetLineQueueCount(), 0u);
 }
 
@@ -271,7 +275,7 @@ TEST_F(ExportFixture, TheTransferIsCancelledByItsButtonOrTheSessionsEnd) {
     EXPECT_FALSE(boxShown);
     EXPECT_EQ(Bar(), nullptr);
     // The first waypoint whole, and nothing after it.
-    EXPECT_EQ(dev->Receive(first.bytes.size(), 3000), first.bytes);
+    EXPECT_EQ(dev->Receive(first.bytes.size(), 10000), first.bytes);
     EXPECT_EQ(dev->Receive(1, 300), "");
   }
 }
@@ -285,7 +289,7 @@ TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
     FindControl<QPushButton>(box, IDOK)->click();
   });
   ASSERT_TRUE(qttest::SendCommand(frame, ID_WAYPOINTS_TO_GPS));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(text,
             "There is a communications problem with the GPS.\nPlease check your interface cable "
             "and port settings, before trying again.");
@@ -302,7 +306,7 @@ TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
     FindControl<QPushButton>(box, IDOK)->click();
   });
   ASSERT_TRUE(qttest::SendCommand(frame, ID_WAYPOINTS_TO_GPS));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(text.find("is Off"), std::string::npos) << text;
   EXPECT_NE(text.find("No waypoints were sent"), std::string::npos) << text;
   EXPECT_EQ(frame->GetGpsPort()->GetStatus(), 0u);

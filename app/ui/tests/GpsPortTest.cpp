@@ -221,13 +221,13 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
     ASSERT_GE(at, 0);
     port->setCurrentIndex(at);
     emit port->activated(at);
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     qttest::SaveScreenshot(w, "zarn-devices-gps-port");
     QWidget* gpsPage = w->findChild<QWidget*>(QString::number(7023));
     ASSERT_NE(gpsPage, nullptr);
     Click(gpsPage, 5374);
     monitorShown =
-        qttest::WaitFor([&] { return frame->Devices().GetSentenceMonitor()->isVisible(); }, 2000);
+        qttest::WaitFor([&] { return frame->Devices().GetSentenceMonitor()->isVisible(); }, 10000);
     // The monitor belongs to the sheet while it is open, and its OK takes a
     // click as the window system gives it, although the sheet is modal.
     COrukMonitor* monitor = frame->Devices().GetSentenceMonitor();
@@ -236,7 +236,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(monitor->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       ok->mapTo(monitor, ok->rect().center()));
-    monitorClosedByItsOk = qttest::WaitFor([&] { return !monitor->isVisible(); }, 2000);
+    monitorClosedByItsOk = qttest::WaitFor([&] { return !monitor->isVisible(); }, 10000);
     Click(w, IDOK);
   });
   ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_DEVICES));
@@ -314,7 +314,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
   // The fixes return: the box goes by itself, and so does dead reckoning.
   ASSERT_TRUE(com02->Send(kFixes[0]));
   ASSERT_TRUE(
-      qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_NO_GPS_WARNING) == nullptr; }, 5000));
+      qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_NO_GPS_WARNING) == nullptr; }, 10000));
   EXPECT_FALSE(frame->Model().IsNoSignalWarningRaised());
   EXPECT_FALSE(frame->Model().Vessel().IsAutoDRMode());
 }
@@ -337,8 +337,8 @@ TEST_F(GpsPortFixture, NoSignalBoxYesKeepsTheGpsOnNoSwitchesItOff) {
     CMessageBox* box = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
     ASSERT_NE(box, nullptr) << answer;
     Answer(box, answer);
-    ASSERT_TRUE(
-        qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_NO_GPS_WARNING) == nullptr; }));
+    ASSERT_TRUE(qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_NO_GPS_WARNING) == nullptr; },
+                                10000));
     EXPECT_FALSE(frame->Model().IsNoSignalWarningRaised());
     EXPECT_EQ(frame->Model().Gps().IsActive(), answer == IDYES) << answer;
     EXPECT_EQ(frame->Model().Ais().GetNoTargets(), answer == IDYES ? 1 : 0) << answer;
@@ -404,7 +404,7 @@ TEST_F(GpsPortFixture, ALineThatThrowsIsReportedWithItsPortAndSkipped) {
   };
   const std::string first = "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41";
   ASSERT_TRUE(dev->Send(first + "\r\n" + kFixes[1]));
-  ASSERT_TRUE(qttest::WaitFor([&] { return calls >= 3; }, 5000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return calls >= 3; }, 10000));
   const std::string expected =
       "CMainFrame::OnSerialData() COM05: console gone; line skipped: " + first;
   int found = 0;

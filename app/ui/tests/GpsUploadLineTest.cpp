@@ -90,7 +90,7 @@ TEST(GpsUploadLine, TransferAmongTheReceiversOwnOutput) {
   }
   // The export opened the port, so it closed it again.
   EXPECT_EQ(line.port.IsOpen(), 0);
-  ASSERT_TRUE(qttest::WaitFor([&] { return Count(line.receiver.Lines(), "$$") == 1; }, 5000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return Count(line.receiver.Lines(), "$$") == 1; }, 10000));
   const auto lines = line.receiver.Lines();
   EXPECT_EQ(Count(lines, "$PMGNWPL,"), 3);
   EXPECT_EQ(Count(lines, "$PMGNRTE,2,"), 2);

@@ -150,7 +150,7 @@ TEST_F(ImagePreview, TheWindowFitsThePictureOrTheWorkArea) {
     EXPECT_LE(dialog.height(), 400 + 4);
     EXPECT_EQ(dialog.maximumSize(), dialog.GetLargestSize());
     dialog.show();
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_NE(qttest::SaveScreenshot(&dialog, "zarn-image-preview"), "");
   }
   {

@@ -22,7 +22,7 @@ TEST_F(ChartWindowFixture, TheChartPictureIsKeptUntilWhatItShowsChanges) {
   AddChart("K2", 25000, 1, 2000, 1400);
   CZARNView* view = View(doc);
   view->setFixedSize(640, 400);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
   const auto paint = [&] { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); };
   CPoint centre(1000, 700);
@@ -47,7 +47,7 @@ TEST_F(ChartWindowFixture, TheChartPictureIsKeptUntilWhatItShowsChanges) {
       {"window size",
        [&] {
          view->setFixedSize(600, 380);
-         qttest::ProcessEvents(20);
+         ASSERT_TRUE(qttest::DeliverPostedEvents());
        },
        true},
       // The same picture, but another chart: made again all the same.
@@ -104,7 +104,7 @@ TEST_F(ChartWindowFixture, PicturesOfASizeLeftAreLetGo) {
   const QSize sizes[] = {QSize(1358, 858), QSize(1372, 872)};
   const auto showAt = [&](const QSize& size) {
     view->setFixedSize(size);
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     for (int paint = 0; paint < 3; ++paint) view->grab();
   };
   showAt(sizes[0]);

@@ -186,7 +186,7 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
     v->SetPosition(GeodDirect(41.55, -71.38, 180, radius * 0.5));
     v->ComputeNavigation(0);
     frame->Boxes().CheckNavigationAlarm("arrival");
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     CMessageBox* box = frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM);
     if (!box) {
       ADD_FAILURE() << "no arrival box";
@@ -197,7 +197,7 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
     qttest::SaveScreenshot(frame, "zarn-arrival-over-modal");
     // Yes moves the route on to its last point; the dialog stays open.
     ClickButton(box, IDYES);
-    answered = qttest::WaitFor([&] { return route->GetActivePoint() == 3; }, 2000);
+    answered = qttest::WaitFor([&] { return route->GetActivePoint() == 3; }, 10000);
     stillModal = modal.isVisible();
     modal.reject();
   });
@@ -218,10 +218,10 @@ TEST_F(NavFixture, ArrivalAlarmIsAnsweredWhileAModalDialogIsOpen) {
   second.resize(300, 200);
   bool closed = false;
   QTimer::singleShot(0, &second, [&] {
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     ClickButton(frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM), IDNO);
     closed = qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_WPT_ARRIVAL_ALARM) == nullptr; },
-                             2000);
+                             10000);
     second.reject();
   });
   second.exec();
@@ -252,7 +252,7 @@ TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
   v->ComputeNavigation(0);
   frame->Boxes().CheckNavigationAlarm("xte");
   frame->Boxes().ShowNoSignalWarning(NoSignalAction::Raise);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   CMessageBox* xte = frame->Boxes().GetBox(MB_XTE_ALARM);
   CMessageBox* noSignal = frame->Boxes().GetBox(MB_NO_GPS_WARNING);
   ASSERT_NE(xte, nullptr);
@@ -278,7 +278,7 @@ TEST_F(NavFixture, TheExitQuestionStandsAboveTheOpenAlarmBoxes) {
     auto* question = qobject_cast<CMessageBox*>(w);
     if (!question) return;
     asked = question->GetText();
-    qttest::ProcessEvents(50);  // the frame's turn to order its boxes
+    ASSERT_TRUE(qttest::DeliverPostedEvents());  // the frame's turn to order its boxes
     qttest::SaveScreenshot(frame, "zarn-exit-question-over-alarms");
     int lastQuestion = -1, lastBox = -1;
     for (int i = 0; i < int(top.order.size()); ++i) {

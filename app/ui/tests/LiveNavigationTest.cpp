@@ -134,7 +134,7 @@ TEST_F(NavFixture, AWorkersDataMessageCarriesPortNumberAndIndex) {
   frame->Model().Ports().StartThreads(&target, &lock);
   ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n"));
   PostedMessage m;
-  ASSERT_TRUE(target.Wait(&m, 3000));
+  ASSERT_TRUE(target.Wait(&m, 10000));
   EXPECT_EQ(m.msg, CComsThread::GetDataMessage());
   EXPECT_EQ(LOWORD(m.wParam), 34);
   EXPECT_EQ(m.lParam, IndexOfPort(34));
@@ -337,8 +337,9 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
     gpsDev->Receive(1 << 16, 50);
     apDev->Receive(1 << 16, 50);
     frame->DispatchLine(c.fix, &frame->Model().Gps());
-    const std::string onGps = gpsDev->Receive(1, 500);
-    const std::string onAp = apDev->Receive(1, 500);
+    // What is to come is waited for as long as a hang allows.
+    const std::string onGps = gpsDev->Receive(1, c.onGps ? 10000 : 500);
+    const std::string onAp = apDev->Receive(1, c.onAutopilot ? 10000 : 500);
     EXPECT_EQ(!onGps.empty(), c.onGps) << c.mode << " " << onGps;
     EXPECT_EQ(!onAp.empty(), c.onAutopilot) << c.mode << " " << onAp;
     if (!onGps.empty()) {
@@ -419,7 +420,7 @@ TEST_F(NavFixture, SilentGpsPortAsksToKeepTryingOrStartsDeadReckoning) {
   // No: connecting ends and the window takes input again.
   for (int i = 0; i < box->GetButtonCount(); ++i)
     if (box->GetButtonId(i) == IDNO) box->GetButton(i)->click();
-  qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_KEEP_TRYING_GPS) == nullptr; }, 2000);
+  qttest::WaitFor([&] { return frame->Boxes().GetBox(MB_KEEP_TRYING_GPS) == nullptr; }, 10000);
   EXPECT_EQ(frame->Boxes().GetBox(MB_KEEP_TRYING_GPS), nullptr);
   EXPECT_FALSE(frame->Model().Gps().IsConnecting());
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
@@ -481,13 +482,13 @@ TEST_F(NavFixture, DeviceStatusWindowAnimatesAndCancelTellsTheOwnerOnce) {
   dlg->OnTimer(timer);
   dlg->SetBusyForTest(false);
   EXPECT_EQ(dlg->GetFrameCounter(), counter);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(dlg, "zarn-device-status"), "");
 
   // Cancel: the owner ends connecting and takes input again.
   FindControl<QPushButton>(dlg, IDCANCEL)->click();
   ASSERT_TRUE(
-      qttest::WaitFor([&] { return frame->Boxes().GetDeviceStatusWindow() == nullptr; }, 2000));
+      qttest::WaitFor([&] { return frame->Boxes().GetDeviceStatusWindow() == nullptr; }, 10000));
   EXPECT_FALSE(frame->Model().Gps().IsConnecting());
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
 }
@@ -504,10 +505,13 @@ TEST_F(NavFixture, ThreadsJoinAtCloseInOrder) {
   frame->Devices().StartPorts();
   ASSERT_TRUE(frame->Devices().StartGarminThread(std::make_unique<CSilentGarmin>()));
   ASSERT_TRUE(frame->Devices().StartActiveWaypointThread(50));
-  // The readers and the blinking thread are busy when the frame goes.
+  // The readers and the blinking thread are busy when the frame goes: the
+  // sentences taken from the port, the Garmin thread in its loop.
   ASSERT_TRUE(dev->Send("$GPHDT,12.0,T*0C\r\n$GPHDT,12.0,T*0C\r\n"));
-  qttest::ProcessEvents(200);
-  ASSERT_TRUE(frame->Devices().GetGarminThread()->IsRunning());
+  ASSERT_TRUE(qttest::WaitFor(
+      [&] { return dev->Unread() == 0 && frame->Devices().GetGarminThread()->IsRunning(); }, 10000))
+      << dev->Unread();
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   tmpl->CloseAllDocuments();
   delete frame;
   frame = nullptr;
@@ -634,7 +638,7 @@ TEST_F(NavFixture, XteAlarmAtTheToleranceAndItsAcknowledgement) {
   figure.erase(0, figure.find_first_not_of(' '));
   EXPECT_EQ(box->GetText(), "You are " + figure + " off track.");
   EXPECT_EQ(box->GetText().find("  "), std::string::npos) << box->GetText();
-  qttest::ProcessEvents(30);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-xte-alarm"), "");
   // Still off track: the same box, refreshed.
   place(1.05);
@@ -700,7 +704,7 @@ TEST_F(NavFixture, ArrivalAtTheRadiusAndTheAnswers) {
       Format("You are now within %s of %s.\nDo you want to activate the next waypoint in this "
              "route?",
              within.c_str(), "R1.WP2"));
-  qttest::ProcessEvents(30);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(box, "zarn-arrival-question"), "");
   // No: acknowledged until the vessel has left the circle.
   Press(box, IDNO);

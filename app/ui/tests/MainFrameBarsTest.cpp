@@ -47,7 +47,7 @@ struct BarsFixture : ::testing::Test {
     frame->SetChartTemplate(tmpl.get());
     frame->resize(1400, 800);
     frame->show();
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
   }
   void TearDown() override {
     if (tmpl) tmpl->CloseAllDocuments();
@@ -84,7 +84,7 @@ TEST_F(BarsFixture, FiveBarsInLargeAndSmallButtons) {
   frame->Bars().UpdateGpsButtons();
   EXPECT_TRUE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32007));
   EXPECT_FALSE(frame->GetToolBar(TOOLBAR_INTERFACING)->IsButtonVisible(32005));
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(frame, "main_window_large_buttons"), "");
 
   ASSERT_TRUE(qttest::SendCommand(frame, 32873));
@@ -269,7 +269,7 @@ TEST_F(BarsFixture, ViewMenuShowsAndHidesEveryBar) {
   g_ProgramOptions.bDisplayConsoleBar = 1;
   frame->Bars().CreateFrameBars();
   ASSERT_NE(tmpl->OpenDocumentFile(nullptr, true), nullptr);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   QMenu* view = TopMenu(frame, "&View");
   ASSERT_NE(view, nullptr);
   emit view->aboutToShow();
@@ -311,7 +311,7 @@ TEST_F(BarsFixture, ViewMenuShowsAndHidesEveryBar) {
   EXPECT_FALSE(ItemOf(view, 32856)->isChecked());
   ItemOf(view, 32856)->trigger();
   EXPECT_EQ(frame->Bars().GetConsoleBar()->IsCreated(), 1);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   emit view->aboutToShow();
   qttest::SaveScreenshot(frame, "zarn-view-menu-frame");
   // No menu of the bar holds an item twice.
@@ -353,7 +353,7 @@ struct BarsPartFixture : ::testing::Test {
     bars->InitFrameBars();
     window->resize(1400, 800);
     window->show();
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
   }
   void TearDown() override {
     bars.reset();
@@ -404,7 +404,7 @@ TEST_F(BarsPartFixture, AWindowThatOutlivesItsBarsResizesSafely) {
   bars.reset();
   for (int width : {700, 300, 1400}) {
     window->resize(width, 600);
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
   }
   EXPECT_TRUE(window->findChildren<CExtToolBar*>().contains(standard));
 }

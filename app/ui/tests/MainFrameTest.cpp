@@ -78,7 +78,7 @@ TEST_F(FrameFixture, StatusPanesIconCaptionAndTimers) {
                   .hasMatch())
       << bar->GetPaneText(PANE_DATE);
   frame->show();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(frame, "zarn-main-frame"), "");
 }
 
@@ -87,7 +87,7 @@ TEST_F(FrameFixture, CloseWritesOneRecordPerChartWindowWithAChart) {
   ASSERT_NE(OpenChart("GB202"), nullptr);
   ASSERT_NE(tmpl->OpenDocumentFile(nullptr), nullptr);  // no chart: no record
   frame->show();
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(frame, "zarn-main-frame-charts"), "");
   ASSERT_TRUE(frame->close());
   const std::string bytes = testenv::ReadFileBytes(GetWindowLayoutPath());

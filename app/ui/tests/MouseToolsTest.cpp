@@ -234,7 +234,7 @@ TEST_F(MouseTools, RoutesAreBuiltByClicksAndEndedByADoubleClick) {
   EXPECT_EQ(routes->GetListItemAt(1)->GetCount(), 2);
   EXPECT_TRUE(Near(RoutePoint(1, 2), Geo(450, 350)));
   Move(view, At(doc, 500, 400));
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(frame, "zarn-route-being-built"), "");
   DoubleClick(view, At(doc, 500, 400));
   EXPECT_EQ(GetChartToolState(), 0);
@@ -530,7 +530,7 @@ TEST_F(MouseTools, BuildingToolsStartWhenTheChartIsSmallerThanItsWindow) {
   doc->Zoom(ZOOM_LEVEL_13);
   view->UpdateScrollBars();
   view->UpdateDisplay(true);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   tagXY middle;
   ASSERT_NE(doc->GetCentre(&middle), 1) << "the window's middle should lie beside the chart";
   // The route: a point placed and one following the cursor.

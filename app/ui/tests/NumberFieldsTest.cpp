@@ -256,7 +256,7 @@ class DialogWalker {
     m_boxes->yes = true;
     for (QCheckBox* box : within->findChildren<QCheckBox*>())
       if (box->isEnabled() && !box->isChecked()) box->click();
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     m_boxes->yes = false;
   }
 
@@ -290,7 +290,7 @@ class DialogWalker {
         if (!choice->isVisible() || !choice->isEnabled() || choice->isChecked()) continue;
         m_boxes->yes = true;
         choice->click();
-        qttest::ProcessEvents(10);
+        ASSERT_TRUE(qttest::DeliverPostedEvents());
         m_boxes->yes = false;
         walkOpenFields();
       }
@@ -334,7 +334,7 @@ class DialogWalker {
         list->selectionModel()->select(
             first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     QList<QPointer<QPushButton>> all;
     for (QPushButton* button : page->findChildren<QPushButton*>()) all.push_back(button);
     for (const QPointer<QPushButton>& button : all) {
@@ -352,7 +352,7 @@ class DialogWalker {
       QObject::connect(&inner, &QTimer::timeout, [this] { Tick(); });
       inner.start(10);
       button->click();
-      qttest::ProcessEvents(10);
+      ASSERT_TRUE(qttest::DeliverPostedEvents());
     }
   }
 
@@ -383,7 +383,7 @@ class DialogWalker {
       }
       const size_t boxes = m_boxes->texts.size();
       ok->click();
-      qttest::WaitFor([&] { return m_boxes->texts.size() > boxes || !dialog->isVisible(); });
+      qttest::WaitFor([&] { return m_boxes->texts.size() > boxes || !dialog->isVisible(); }, 10000);
       if (!dialog->isVisible()) {
         w.fault = "the dialog closed";
         walked.push_back(w);
@@ -480,7 +480,7 @@ TEST(NumberFieldsWalkChild, Walk) {
     splash->close();
   });
   ASSERT_EQ(frame->StartUp(), 1);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
 
   // What the refused fields would have changed: the databases' values and
   // the options. (The menus' own commands may mark a database changed.)
@@ -521,7 +521,7 @@ TEST(NumberFieldsWalkChild, Walk) {
     // The commands that end the program or its windows are no dialog.
     if (text.find("Exit") != std::string::npos || text.find("Close") != std::string::npos) continue;
     if (qttest::SendCommand(frame, id)) ran.push_back(text);
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
   }
 
   // The chart window's menus: on a waypoint of the demo passage, brought to
@@ -533,7 +533,7 @@ TEST(NumberFieldsWalkChild, Walk) {
     ASSERT_NE(middle, nullptr);
     for (QPoint at : {QPoint(-1, -1), QPoint(12, 12)}) {
       child->GetChartView()->CentreOnPosition(&middle->m_Position);
-      qttest::ProcessEvents(20);
+      ASSERT_TRUE(qttest::DeliverPostedEvents());
       const QPoint click = at.x() < 0 ? view->rect().center() : at;
       std::vector<tagChartMenuItem> offered;
       SetChartMenuTracker([&](const std::vector<tagChartMenuItem>& items, QMenu*) {
@@ -546,7 +546,7 @@ TEST(NumberFieldsWalkChild, Walk) {
       for (int id : ids) {
         SetChartMenuTracker([id](const std::vector<tagChartMenuItem>&, QMenu*) { return id; });
         RightClickAt(view, click);
-        qttest::ProcessEvents(10);
+        ASSERT_TRUE(qttest::DeliverPostedEvents());
       }
       SetChartMenuTracker(nullptr);
     }
@@ -639,7 +639,7 @@ TEST(NumberFields, RouteToleranceThatIsNoNumberIsRefusedAndTheRouteKeepsItsToler
       sheet->SetActivePage(1);
       sheet->SetActivePage(0);
       PressOk(sheet);
-      qttest::WaitFor([&] { return !boxes.texts.empty(); });
+      qttest::WaitFor([&] { return !boxes.texts.empty(); }, 10000);
       stayedOpen = sheet->isVisible() && sheet->GetActiveIndex() == 0;
       PressCancel(sheet);
     });
@@ -673,7 +673,7 @@ TEST(NumberFields, ArrivalRadiusRefusesWhatIsNoRadiusAndTakesARadius) {
     OnSheet([&](CPropertySheet* sheet) {
       TypeOver(Field<CEditReal>(sheet, IDC_WPT_RADIUS), c.text);
       PressOk(sheet);
-      qttest::WaitFor([&] { return !boxes.texts.empty() || !sheet->isVisible(); });
+      qttest::WaitFor([&] { return !boxes.texts.empty() || !sheet->isVisible(); }, 10000);
       stayedOpen = sheet->isVisible();
       if (stayedOpen) PressCancel(sheet);
     });
@@ -703,7 +703,7 @@ TEST(NumberFields, WreckSearchRadiusThatIsNoRadiusIsRefusedNotSearchedWhole) {
     qttest::OnNextModal([&](QWidget* w) {
       TypeOver(Field<CEditReal>(w, 1175), text);
       PressOk(w);
-      qttest::WaitFor([&] { return !boxes.texts.empty() || !w->isVisible(); });
+      qttest::WaitFor([&] { return !boxes.texts.empty() || !w->isVisible(); }, 10000);
       stayedOpen = w->isVisible();
       if (stayedOpen) PressCancel(w);
     });
@@ -742,7 +742,7 @@ TEST(NumberFields, DrDriftTypedAsTextThatIsNoSpeedLeavesTheSogAndIsRefused) {
     sogAfter = sog->GetText();
     driftShown = drift->GetText();
     PressOk(sheet);
-    qttest::WaitFor([&] { return !boxes.texts.empty(); });
+    qttest::WaitFor([&] { return !boxes.texts.empty(); }, 10000);
     stayedOpen = sheet->isVisible();
     PressCancel(sheet);
   });

@@ -349,7 +349,7 @@ TEST_F(PaletteCommandsFixture, LayersFollowTheActivePanelChartAndItsFiles) {
   // Drawing brings the lists up to date: panel B's correction, and the
   // notice that lies on panel B.
   View(doc)->UpdateDisplay(true);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   CChartCorrectionList* corrections = &ProgramLists().corrections;
   CChartNoteList* notes = &ProgramLists().notes;
   ASSERT_EQ(corrections->GetCount(), 1);
@@ -376,7 +376,7 @@ TEST_F(PaletteCommandsFixture, LayersFollowTheActivePanelChartAndItsFiles) {
 
   // Without an active chart window the lists are left as they are.
   tmpl->CloseAllDocuments();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(commands->BuildChartNoteList(), 0);
   EXPECT_EQ(notes->GetCount(), 1);
   notes->DeleteAllChartListItems();
@@ -401,7 +401,7 @@ TEST_F(PaletteCommandsFixture, ChartManagerLoadsIntoTheActiveWindowOrOpensOne) {
   EXPECT_EQ(frame->GetChartDocuments().size(), 1u);
 
   tmpl->CloseAllDocuments();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_TRUE(frame->GetChartDocuments().empty());
   frame->Model().m_strCurrentChartNumber = "1234";
   qttest::OnNextModal(openChosen);

@@ -129,7 +129,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
     auto* tabs = w->findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
     tabs->setCurrentIndex(tabs->count() - 1);  // ARPA, the last page
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     QWidget* page = w->findChild<QWidget*>(QString::number(7001));
     ASSERT_NE(page, nullptr);
     auto* port = page->findChild<QComboBox*>(QString::number(CGpsSettingsSnglPP::kPortId));
@@ -139,17 +139,17 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
     ASSERT_GE(at, 0);
     port->setCurrentIndex(at);
     emit port->activated(at);
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     qttest::SaveScreenshot(w, "zarn-devices-arpa-port");
     auto* test = page->findChild<QPushButton*>(QString::number(5374));
     ASSERT_NE(test, nullptr);
     test->click();
     auto* monitor = w->findChild<CPortMonitor*>();
     ASSERT_NE(monitor, nullptr);
-    monitorShown = qttest::WaitFor([&] { return monitor->isVisible(); }, 2000);
+    monitorShown = qttest::WaitFor([&] { return monitor->isVisible(); }, 10000);
     monitorTitle = monitor->windowTitle().toStdString();
     ASSERT_TRUE(radar.Send(ttm));
-    qttest::WaitFor([&] { return monitor->GetList()->GetCount() > 0; }, 3000);
+    qttest::WaitFor([&] { return monitor->GetList()->GetCount() > 0; }, 10000);
     monitored = ListLines(monitor->GetList());
     qttest::SaveScreenshot(monitor, "zarn-arpa-port-monitor");
     auto* ok = w->findChild<QPushButton*>(QString::number(IDOK));
@@ -170,7 +170,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
     EXPECT_EQ(CSettingsStore::GetInt("Comms Settings", "ARPA Port", 0), 9);
   }
   // The sentence the monitor saw went to the table as well.
-  ASSERT_TRUE(qttest::WaitFor([&] { return arpa->GetTarget(4)->GetTargetNumber() == 5; }, 3000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return arpa->GetTarget(4)->GetTargetNumber() == 5; }, 10000));
 
   // The radar reports once per turn of its antenna, every 3 s; the program
   // runs its timers. Both targets are drawn at every look, between reports
@@ -192,7 +192,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
   };
   frame->StartTimers();
   ASSERT_TRUE(radar.Send(turn));
-  ASSERT_TRUE(qttest::WaitFor([&] { return arpa->GetHighestTargetIndex() == 13; }, 3000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return arpa->GetHighestTargetIndex() == 13; }, 10000));
   frame->OnTargetTimer();
   CPoint tllPoint, ttmPoint;
   ASSERT_EQ(doc->GetObjectDoc()->GeoToClient(arpa->GetTarget(11)->GetPosition(), &tllPoint, false),
@@ -247,7 +247,7 @@ TEST_F(RadarTargets, ArpaPortChosenOnItsPageAndARadarTurningEveryThreeSecondsIsU
     console->NextPage();
     frame->OnFrameSize();
   }
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_TRUE(console->GetValueCell(CONSOLE_ACTIVE_TARGET, 3)->isVisible());
   qttest::SaveScreenshot(frame, "zarn-console-radar-target");
 

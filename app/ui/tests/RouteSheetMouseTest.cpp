@@ -148,7 +148,8 @@ TEST_F(RouteSheetMouse, TheSheetOfARouteJustDrawnTakesClicksAndCancelAsks) {
   // OK clicked with the mouse: the route stays, with its two points.
   AnswerSheet(IDOK, 0);
   DrawRoute();
-  ASSERT_TRUE(qttest::WaitFor([&] { return seen.sheet && !QApplication::activeModalWidget(); }));
+  ASSERT_TRUE(
+      qttest::WaitFor([&] { return seen.sheet && !QApplication::activeModalWidget(); }, 10000));
   EXPECT_EQ(seen.grabberAtSheet, nullptr) << "the pointer is let go before the sheet opens";
   EXPECT_EQ(seen.sheetTitle.rfind("Route Properties - ", 0), 0u) << seen.sheetTitle;
   EXPECT_FALSE(seen.question);
@@ -160,7 +161,8 @@ TEST_F(RouteSheetMouse, TheSheetOfARouteJustDrawnTakesClicksAndCancelAsks) {
   // Cancel asks; No keeps the route as drawn.
   AnswerSheet(IDCANCEL, IDNO);
   DrawRoute();
-  ASSERT_TRUE(qttest::WaitFor([&] { return seen.question && !QApplication::activeModalWidget(); }));
+  ASSERT_TRUE(
+      qttest::WaitFor([&] { return seen.question && !QApplication::activeModalWidget(); }, 10000));
   EXPECT_EQ(seen.grabberAtSheet, nullptr);
   EXPECT_NE(seen.questionText.find("you have just drawn"), std::string::npos) << seen.questionText;
   ASSERT_EQ(routes->GetCount(), 2);
@@ -169,7 +171,8 @@ TEST_F(RouteSheetMouse, TheSheetOfARouteJustDrawnTakesClicksAndCancelAsks) {
   // Cancel and Yes: the new route goes, the earlier ones stay.
   AnswerSheet(IDCANCEL, IDYES);
   DrawRoute();
-  ASSERT_TRUE(qttest::WaitFor([&] { return seen.question && !QApplication::activeModalWidget(); }));
+  ASSERT_TRUE(
+      qttest::WaitFor([&] { return seen.question && !QApplication::activeModalWidget(); }, 10000));
   EXPECT_EQ(routes->GetCount(), 2);
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }

@@ -86,7 +86,7 @@ struct Start {
     // The main window as large as on a 1280 x 1024 screen (the start-up
     // placed it where the settings said).
     frame->resize(1280, 900);
-    qttest::ProcessEvents(100);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
   }
   void End() {
     InstallProgramHooks(nullptr);
@@ -177,7 +177,7 @@ TEST(StartUpDemo, FirstStartOnAnEmptyHomeShowsTheDemoChart) {
 
   // Closing writes the layout; the next start restores it, title and all.
   frame->close();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   first.End();
   Start second;
   ASSERT_NO_FATAL_FAILURE(second.Run());
@@ -234,7 +234,7 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
   CTideFrame* tideFrame = tides->GetTideFrame();
   ASSERT_NE(tideFrame, nullptr);
   tideFrame->resize(800, 400);
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   qttest::SaveScreenshot(tideFrame, "zarn-first-start-tide-window");
   int heights = 0;
   for (double h : tideFrame->GetView()->GetPlot().GetHeights())

@@ -77,7 +77,7 @@ class StillLayersPicture : public ChartWindowFixture {
     if (!scene->doc) return false;
     CZARNView* view = scene->view = View(scene->doc);
     view->setFixedSize(640, 400);
-    qttest::ProcessEvents(20);
+    if (!qttest::DeliverPostedEvents()) return false;
     CPoint centre(1000, 700);
     scene->doc->SetCentre(&centre);
     ProgramLists().waypoints.DeleteAllListItems();
@@ -116,7 +116,7 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   view->setFixedSize(640, 400);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
   CPoint centre(1000, 700);
   doc->SetCentre(&centre);
@@ -253,7 +253,7 @@ TEST_F(StillLayersPicture, IsKeptOnlyByTheWindowsOwnPaints) {
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
   view->setFixedSize(480, 320);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   CPoint centre(1000, 700);
   doc->SetCentre(&centre);
   CWaypoint wpt;
@@ -285,7 +285,7 @@ TEST_F(StillLayersPicture, MendedPictureEqualsOneDrawnInFull) {
   CZARNView* view = View(doc);
   const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
   busychart::AddObjects(frame, size);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   CAis* ais = &frame->Model().Ais();
   CVessel* vessel = &frame->Model().Vessel();
   auto move = [&](int target, double dx, double dy, int course) {
@@ -409,7 +409,7 @@ TEST_F(StillLayersPicture, ABlinkSendsTheWindowItsSymbolOnly) {
       active->m_nFlashPhase = active->m_nFlashPhase == 1 ? 0 : 1;
     }
     frame->PostMessage(CActiveWaypointThread::GetUpdateMessage(), 0, 0);
-    ASSERT_TRUE(qttest::WaitFor([&] { return view->GetPixelsSent() > sent; }));
+    ASSERT_TRUE(qttest::WaitFor([&] { return view->GetPixelsSent() > sent; }, 10000));
     // The symbol's box (324 pixels), where every paint used to send the
     // whole view (256,000).
     EXPECT_TRUE(box.contains(view->GetLastPaintRegion().boundingRect()));

@@ -167,7 +167,7 @@ TEST_F(TargetTimeout, PositionFixesAreRedrawnTogether) {
   EXPECT_GE(frame->Model().GetNewFixUpdates(), 1);
   EXPECT_EQ(view->GetDisplayUpdateCount(), updates);
   EXPECT_TRUE(frame->IsChartRedrawPending());
-  ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 2000));
+  ASSERT_TRUE(qttest::WaitFor([&] { return !frame->IsChartRedrawPending(); }, 10000));
   EXPECT_EQ(view->GetDisplayUpdateCount(), updates + 1);
 }
 

@@ -264,7 +264,7 @@ TEST_F(TideCommandsTest, ClockUpdatesRecomputeEveryDiamondOnlyWhenStreamsShow) {
   bar->SetClockSource([&now] { return now; });
   now = time + 3 * 3600;
   tides->OnTideTimer();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_DOUBLE_EQ(bar->GetClock(), now);
   TidalDiamondDef later = originals[0];
   TimeValueToDayOfYear(now, &day, &year, &seconds);
@@ -277,7 +277,7 @@ TEST_F(TideCommandsTest, ClockUpdatesRecomputeEveryDiamondOnlyWhenStreamsShow) {
   Clock(time);
   CZARNView* view = View(doc);
   view->repaint();
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   const auto& layers = view->GetDrawnLayers();
   EXPECT_NE(std::find(layers.begin(), layers.end(), "tidal diamonds"), layers.end());
   EXPECT_NE(qttest::SaveScreenshot(view, "zarn-tidal-streams"), "");
@@ -318,13 +318,13 @@ TEST_F(TideCommandsTest, TheTideWindowsReplaceEachOther) {
   EXPECT_TRUE(hilo->isVisible());
   EXPECT_TRUE(curve->isHidden());
   EXPECT_GT(hilo->m_pList->GetItemCount(), 0);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(hilo, "zarn-high-low-water-window"), "");
   frame->ToggleTideCurveWindow();
   EXPECT_TRUE(curve->isVisible());
   EXPECT_TRUE(hilo->isHidden());
   curve->resize(700, 420);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(curve, "zarn-tide-window"), "");
   EXPECT_NE(curve->windowTitle().toStdString().find(engine->GetCurrentPort()->m_name),
             std::string::npos);

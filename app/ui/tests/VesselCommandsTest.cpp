@@ -42,7 +42,7 @@ struct VesselFixture : ChartWindowFixture {
     commands = new CVesselCommands(frame);
     frame->Model().m_drClockForTest = [] { return 800000000.0; };
     ClearLists();
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
   }
   void TearDown() override {
     ClearLists();
@@ -102,7 +102,7 @@ struct VesselFixture : ChartWindowFixture {
     });
     poll.start();
     ASSERT_TRUE(qttest::SendCommand(frame, id)) << id;
-    qttest::ProcessEvents(10);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_TRUE(answered) << "no window for " << id;
   }
   static std::string MenuText(QMenu* menu) {
@@ -116,7 +116,7 @@ struct VesselFixture : ChartWindowFixture {
   void SaveMenu(QMenu* menu, const std::string& name) {
     frame->UpdateCommandUI(menu);
     menu->popup(frame->mapToGlobal(QPoint(40, 40)));
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     const std::string picture = qttest::SaveScreenshot(menu, name);
     EXPECT_NE(picture, "");
     std::ofstream out(qttest::OutputDir() + name + ".txt", std::ios::app);
@@ -601,7 +601,7 @@ TEST_F(VesselFixture, ConsoleOptionsWithoutTheConsoleWindowAreKeptForIt) {
 
 TEST_F(VesselFixture, ThePageButtonTurnsTheConsolePageThroughTheFrame) {
   frame->resize(1000, 260);  // too short for one page
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   CConsoleDlgBar* console = Console();
   ASSERT_TRUE(console->IsVisible());
   frame->OnFrameSize();
@@ -622,7 +622,7 @@ TEST_F(VesselFixture, SatelliteWindowDisablesTheFrameUntilClosedAndOpensAgain) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(frame->isEnabled());
   FindControl<QPushButton>(window, IDOK)->click();  // Close
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(frame->isEnabled());
   EXPECT_TRUE(frame->IsFrameWindowEnabled());
@@ -676,7 +676,7 @@ TEST_F(VesselFixture, MenusWithAndWithoutAChartWindow) {
   // A chart window's menu: the EBL items once, Vessel Properties under its
   // own items, the Tools items.
   ASSERT_NE(Open("2002"), nullptr);
-  qttest::ProcessEvents(20);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   QMenu* ebl = TopMenu("&EBL");
   ASSERT_NE(ebl, nullptr);
   EXPECT_EQ(MenuText(ebl),

@@ -111,7 +111,7 @@ struct WreckCommandsTest : ChartWindowFixture {
     view = View(doc);
     view->activateWindow();
     view->setFocus();
-    qttest::ProcessEvents(20);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     SetChartToolState(CHART_TOOL_NONE);
     Found()->SetDisplay(true);
     Found()->SetIconMode(1);
@@ -246,7 +246,7 @@ TEST_F(WreckCommandsTest, ShowHidesTheDialogBarAndShowingAgainDoesNotReopenIt) {
   EXPECT_EQ(qttest::QueryCommand(frame, ID_WRECKS_DIALOG_BAR).m_checked, true);
   EXPECT_FALSE(ButtonShown(ID_WRECKBAR_SHOW_DIALOG_BAR));
   EXPECT_TRUE(ButtonShown(ID_WRECKBAR_HIDE_DIALOG_BAR));
-  qttest::ProcessEvents(50);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_NE(qttest::SaveScreenshot(frame, "zarn-wreck-dialog-bar"), "");
 
   // Show off: the wrecks and the bar go, and both buttons.
@@ -577,7 +577,7 @@ TEST_F(WreckCommandsTest, ScreenshotsOfTwoIconModesWithTheDialogBarOpen) {
   for (int mode : {1, 3}) {
     Found()->SetIconMode(mode);
     frame->RedrawAllChartViews();
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_NE(qttest::SaveScreenshot(frame, "zarn-wrecks-icon-mode-" + std::to_string(mode)), "");
   }
 }
@@ -697,7 +697,7 @@ TEST_F(WreckCommandsTest, AreaSearchKeepsAThousandAndEmptiesALargerResult) {
       EXPECT_EQ(message, "");
       EXPECT_FALSE(ButtonShown(ID_WRECKBAR_HIDE_DIALOG_BAR));
     }
-    qttest::ProcessEvents(50);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
   }
 }
 
