@@ -181,7 +181,7 @@ void CMainFrame::OnTargetTimer() {
   // The names of targets that have gone, and every other text no longer
   // drawn, give their memory back.
   const int64_t now = monoclock::NowMs();
-  if (now - m_lastTextSweepMs >= kTextSweepMs) {
+  if (now - m_lastTextSweepMs >= kTextSweepMs || now < m_lastTextSweepMs) {
     m_lastTextSweepMs = now;
     CQtDC::SweepKeptTexts();
   }
