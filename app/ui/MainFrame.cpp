@@ -27,6 +27,7 @@
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
@@ -34,6 +35,7 @@
 #include "platform/core/ShowCodes.h"
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
+#include "platform/qt/QtDC.h"
 #include "platform/qt/SessionEnd.h"
 #include "platform/qt/StatusBar.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -46,6 +48,9 @@ constexpr int kClockTimerMs = 1000;
 constexpr int kDrTimerMs = 1000;
 constexpr int kTideTimerMs = 2000;
 constexpr int kTargetTimerMs = 1000;
+// How often the texts kept for drawing that were not drawn since the time
+// before are let go.
+constexpr int64_t kTextSweepMs = 60000;
 // Live data redraws the chart views at most this often.
 constexpr int kRedrawGatherMs = 250;
 
@@ -173,6 +178,13 @@ void CMainFrame::OnTargetTimer() {
   RedrawChartViews();
   m_model.Arpa().UpdateTargetTimeouts();
   m_bars.UpdateActiveTargetPane();
+  // The names of targets that have gone, and every other text no longer
+  // drawn, give their memory back.
+  const int64_t now = monoclock::NowMs();
+  if (now - m_lastTextSweepMs >= kTextSweepMs || now < m_lastTextSweepMs) {
+    m_lastTextSweepMs = now;
+    CQtDC::SweepKeptTexts();
+  }
 }
 
 void CMainFrame::RequestChartRedraw() {

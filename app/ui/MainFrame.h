@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <array>
 #include <cfloat>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -341,6 +342,7 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   QTimer m_targetTimer;  // 6
   QTimer m_redrawTimer;  // the live data's redraws, gathered
   bool m_bRedrawPending = false;
+  int64_t m_lastTextSweepMs = 0;  // the kept texts' last sweep (monotonic)
   bool m_bFatalError = false;
   bool m_bChangesKept = false;  // the session end's recovery copies are written
   double m_dCurrentTime;        // the clock's last tick (the date pane's time)

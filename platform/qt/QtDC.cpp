@@ -756,6 +756,13 @@ void CQtDC::FontCache::Sweep() {
   lastEntry = nullptr;
 }
 
+void CQtDC::SweepKeptTexts() {
+  FontStore* store = TheFontStore();
+  if (!store) return;
+  for (auto& [key, font] : store->fonts)
+    if (!font->texts.empty()) font->Sweep();
+}
+
 CQtDC::FontCache& CQtDC::CurrentFontCache() const {
   if (!m_fontCache || !(m_fontKey == GetFont())) {
     m_fontKey = GetFont();

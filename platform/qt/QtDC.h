@@ -35,6 +35,12 @@ class CQtDC : public CDC {
   static QImage ToQImage(const CDCImage& image);
   // The Qt font of a font record on a device.
   static QFont ToQFont(const CFont& font, const QPaintDevice* device);
+  // Lets go the kept texts of the application thread's fonts that were not
+  // drawn since the sweep before, with their pictures. Called now and then
+  // (the main frame does, once a minute), so that the names of what is no
+  // longer shown give their memory back even when no new text comes to
+  // make room for.
+  static void SweepKeptTexts();
 
   // A font with the texts measured and laid out in it (kept between paints).
   struct FontCache;

@@ -399,8 +399,10 @@ double HeapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0)
 // `heap_start_mb` before the first line, `heap_10min_mb` after ten minutes
 // of feed, `heap_end_mb` at the end of the feed, `heap_growth_mb` its rise
 // after the first ten minutes (flat: within 1 MB), `heap_timed_out_mb` once
-// every target has timed out (back within 1 MB of the start), and every
-// ten minutes' figure as `heap_<minutes>min_mb`.
+// every target has timed out, `heap_2min_later_mb` two minutes of GPS after
+// that (back within 1 MB of the start: the texts of the names go at the
+// main frame's sweeps, once a minute), and every ten minutes' figure as
+// `heap_<minutes>min_mb`.
 void BM_FeedHeap(benchmark::State& state) {
   Window& w = TheWindow();
   const int targets = int(state.range(0));
@@ -492,6 +494,13 @@ void BM_FeedHeap(benchmark::State& state) {
     state.counters["heap_end_mb"] = end;
     state.counters["heap_growth_mb"] = end - tenMinutes;
     state.counters["heap_timed_out_mb"] = HeapMegabytes();
+    // The program goes on with its GPS: the texts kept for the names no
+    // longer drawn go at the sweeps of the next two minutes.
+    for (int s = 0; s < 150; ++s) {
+      tick();
+      settle();
+    }
+    state.counters["heap_2min_later_mb"] = HeapMegabytes();
     ais->Free();
     settle();
     state.counters["heap_freed_mb"] = HeapMegabytes();

@@ -342,6 +342,39 @@ TEST(QtDC, TextsThatAreGoneMakeRoomForNewOnes) {
   EXPECT_LT(mallinfo2().uordblks, settled + (size_t(1) << 20));
 }
 
+// The ships have gone and no new name comes: the names kept for drawing
+// give their memory back at the sweeps (the second after their last draw),
+// while a label drawn between the sweeps stays.
+TEST(QtDC, TextsNoLongerDrawnGiveTheirMemoryBackAtTheSweeps) {
+  if (testenv::kAddressSanitizer || testenv::kThreadSanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator does not count the heap as malloc does";
+  QImage image(200, 40, QImage::Format_RGB32);
+  const CFont font("DejaVu Sans", -19);
+  const auto draw = [&](const std::vector<std::string>& texts) {
+    QPainter painter(&image);
+    CQtDC dc(&painter);
+    dc.SelectFont(font);
+    for (const std::string& text : texts) dc.TextOut(2, 20, text);
+  };
+  draw({"OWN VESSEL"});
+  const size_t start = mallinfo2().uordblks;
+  std::vector<std::string> names;
+  for (int i = 0; i < 500; ++i) names.push_back("VESSEL " + std::to_string(700000 + i));
+  draw(names);
+  const size_t shown = mallinfo2().uordblks;
+  ASSERT_GT(shown, start + (size_t(1) << 20)) << "the names were not kept: nothing to give back";
+  CQtDC::SweepKeptTexts();
+  draw({"OWN VESSEL"});
+  CQtDC::SweepKeptTexts();
+  EXPECT_LT(mallinfo2().uordblks, start + (size_t(256) << 10));
+  // The label drawn between the sweeps is still measured as drawn.
+  QPainter painter(&image);
+  CQtDC dc(&painter);
+  dc.SelectFont(font);
+  EXPECT_EQ(dc.GetTextExtent("OWN VESSEL").cx,
+            QFontMetrics(CQtDC::ToQFont(font, &image)).horizontalAdvance("OWN VESSEL"));
+}
+
 // A polygon clip that is a rectangle is drawn as a rectangle clip; the pixels
 // kept must be those Qt keeps for the polygon itself, whatever the order of
 // the corners, with the closing corner repeated, and beside other clips.
