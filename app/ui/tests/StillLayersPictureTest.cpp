@@ -45,6 +45,17 @@ QImage PaintInFull(CZARNView* view) {
   return image;
 }
 
+// What the window itself shows of the view (its own pixels, not a picture
+// drawn for the test).
+QImage Shown(CZARNView* view) {
+  const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+  return view->window()
+      ->screen()
+      ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
 void AddTarget(CMainFrame* frame, unsigned long mmsi, const tagXY& p, int course) {
   frame->Model().Ais().Decode(aislines::PositionReport(mmsi, p.x, p.y, course, course, 9.5).c_str(),
                               1);
@@ -389,16 +400,7 @@ TEST_F(StillLayersPicture, ABlinkSendsTheWindowItsSymbolOnly) {
   CWaypoint* active = scene.active;
   const QRect box = scene.box;
   const QImage* full = scene.full;
-  // What the window itself shows (its own pixels, not a picture drawn for
-  // the test).
-  const auto shown = [&] {
-    const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
-    return view->window()
-        ->screen()
-        ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-  };
+  const auto shown = [&] { return Shown(view); };
   view->UpdateDisplay(true);
   ASSERT_EQ(shown(), full[0]);
   for (int blink = 1; blink <= 4; ++blink) {
@@ -430,14 +432,7 @@ TEST_F(StillLayersPicture, ScatteredMovesSendTheWindowTheirOwnSmallParts) {
   view->setFixedSize(kViewWidth, kViewHeight);
   const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
   busychart::AddObjects(frame, size);
-  const auto shown = [&] {
-    const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
-    return view->window()
-        ->screen()
-        ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-  };
+  const auto shown = [&] { return Shown(view); };
   auto move = [&](int target, double dx, int course) {
     const tagXY p = busychart::Spread(size, target * 5 + 3, 1000);
     const double pixel = At(1, 0).x - At(0, 0).x;
@@ -519,12 +514,5 @@ TEST_F(StillLayersPicture, ACoveredWindowDrawsNothingUntilItIsUncovered) {
   const int64_t sent = hidden->GetPixelsSent();
   ASSERT_TRUE(qttest::WaitFor([&] { return hidden->GetPixelsSent() > sent; }, 20000));
   ASSERT_TRUE(qttest::DeliverPostedEvents());
-  const QPoint at = hidden->mapTo(hidden->window(), QPoint(0, 0));
-  const QImage now =
-      hidden->window()
-          ->screen()
-          ->grabWindow(hidden->window()->winId(), at.x(), at.y(), hidden->width(), hidden->height())
-          .toImage()
-          .convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(now, PaintInFull(hidden));
+  EXPECT_EQ(Shown(hidden), PaintInFull(hidden));
 }
