@@ -440,6 +440,18 @@ bool Pump() {
   return true;
 }
 
+// Clicks the Cancel of window's progress window with the mouse the first
+// time a turn of the pump finds it; clicked says it did.
+void CancelAtFirstSight(ChartProgressFunction window, bool* clicked) {
+  *clicked = false;
+  g_onPump = [window, clicked] {
+    CModelessProgressBar* bar = GetChartProgressBar(window);
+    if (*clicked || !bar) return;
+    *clicked = true;
+    qttest::ClickWithMouse(bar->GetCancelButton());
+  };
+}
+
 // The installation's window once it shows the second chart (position 1).
 CModelessProgressBar* InstallWindowAtSecondChart() {
   CModelessProgressBar* bar = GetChartProgressBar(&ChartInstallProgress);
@@ -686,12 +698,7 @@ TEST_F(ChartListImport, ACancelledStepEndsTheImportWithHowFarItGot) {
     ASSERT_TRUE(dlg.OnInitDialog());
     dlg.show();
     bool clicked = false;
-    g_onPump = [&] {
-      CModelessProgressBar* bar = GetChartProgressBar(c.window);
-      if (clicked || !bar) return;
-      clicked = true;
-      qttest::ClickWithMouse(bar->GetCancelButton());
-    };
+    CancelAtFirstSight(c.window, &clicked);
     SetMessagePumpFunction(&Pump);
     qttest::CModalAnswers answers({IDOK});
     dlg.findChild<QPushButton*>("7093")->click();
@@ -734,12 +741,7 @@ TEST_F(ChartListImport, ACancelledHandOverInstallsNothingMore) {
   ASSERT_TRUE(dlg.OnInitDialog());
   dlg.show();
   bool clicked = false;
-  g_onPump = [&] {
-    CModelessProgressBar* bar = GetChartProgressBar(&ChartInstallProgress);
-    if (clicked || !bar) return;
-    clicked = true;
-    qttest::ClickWithMouse(bar->GetCancelButton());
-  };
+  CancelAtFirstSight(&ChartInstallProgress, &clicked);
   SetMessagePumpFunction(&Pump);
   // Yes to the first folio; then only the summary.
   qttest::CModalAnswers answers({IDYES, IDOK});
