@@ -4,6 +4,7 @@
 // in their port and are all handled once the transfer is over.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -77,6 +78,19 @@ std::string Fixes(int first, int count) {
     out += Checksummed(body);
   }
   return out;
+}
+
+// Reads what the port sent up to and with the marker (as long as a hang
+// allows). The marker went out after the export had returned, so anything
+// the export sent comes before it.
+std::string ReceiveThrough(PtyDevice* dev, const std::string& marker) {
+  std::string got;
+  while (got.find(marker) == std::string::npos) {
+    const std::string more = dev->Receive(1, 10000);
+    if (more.empty()) break;
+    got += more;
+  }
+  return got;
 }
 
 struct ExportFixture : ::testing::Test {
@@ -274,9 +288,13 @@ TEST_F(ExportFixture, TheTransferIsCancelledByItsButtonOrTheSessionsEnd) {
     EXPECT_EQ(CSessionEndTask::Running(), 0);
     EXPECT_FALSE(boxShown);
     EXPECT_EQ(Bar(), nullptr);
-    // The first waypoint whole, and nothing after it.
-    EXPECT_EQ(dev->Receive(first.bytes.size(), 10000), first.bytes);
-    EXPECT_EQ(dev->Receive(1, 300), "");
+    // The first waypoint whole, and nothing after it: a line the frame's
+    // GPS port sends now, behind whatever the export queued there, follows
+    // it directly.
+    const std::string marker = std::string("$PZRNT,") + way.how + "\r\n";
+    ASSERT_EQ(frame->GetGpsPort()->Write(marker.data(), unsigned(marker.size())),
+              int(marker.size()));
+    EXPECT_EQ(ReceiveThrough(dev, marker), first.bytes + marker);
   }
 }
 
@@ -310,7 +328,15 @@ TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
   EXPECT_NE(text.find("is Off"), std::string::npos) << text;
   EXPECT_NE(text.find("No waypoints were sent"), std::string::npos) << text;
   EXPECT_EQ(frame->GetGpsPort()->GetStatus(), 0u);
-  EXPECT_EQ(dev->Receive(1, 300), "");
+  // An export that opened the port anyway would have sent through it and,
+  // as every export does, waited for the port's writer before closing it
+  // again: what it sent is in the line by now. The port is closed and
+  // carries nothing, so the marker goes into its side of the line directly
+  // and comes after all of that. (No line end: a line the port never opened
+  // is not raw.)
+  const std::string marker = "$PZRNT,OFF";
+  ASSERT_EQ(write(dev->Slave(), marker.data(), marker.size()), ssize_t(marker.size()));
+  EXPECT_EQ(ReceiveThrough(dev, marker), marker);
   // No waypoints: nothing at all, not even a box.
   ProgramLists().waypoints.DeleteAllListItems();
   EXPECT_EQ(ExportWaypointsToGps(frame, &ProgramLists().waypoints), 0);
