@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,6 +88,37 @@ struct CCancelRig {
     gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
     gps.SetHandshakeTimes(600.0, 600.0, 600.0);
   }
+  // The receiver's lines once it has had everything the port sent so far:
+  // a marker line goes out through the port behind it all (the port opened
+  // for it when closed, and left as it was), and the lines are taken when
+  // the marker is among them (as long as a hang allows). The marker carries
+  // no checksum, so no receiver answers it; it is the last line unless
+  // something was sent after it.
+  static constexpr const char* kMarker = "$PZRNT,MARK";
+  std::vector<std::string> LinesThroughMarker() {
+    const unsigned status = port.GetStatus();
+    if (status == 0)
+      port.SetStatus(1);
+    else
+      port.Open();
+    const std::string line = std::string(kMarker) + "\r\n";
+    const bool sent = port.Write(line.data(), unsigned(line.size())) == int(line.size()) &&
+                      port.FlushWrites(10000);
+    if (status == 0)
+      port.SetStatus(0);
+    else
+      port.Close();
+    std::vector<std::string> lines;
+    if (sent)
+      ptytest::WaitUntil(
+          [&] {
+            lines = receiver.Lines();
+            return std::find(lines.begin(), lines.end(), kMarker) != lines.end();
+          },
+          10000);
+    return lines;
+  }
+
   FakeGpsReceiver receiver;
   CComPort port;
   CGPS gps;

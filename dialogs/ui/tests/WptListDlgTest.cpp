@@ -379,11 +379,13 @@ TEST(WptListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
       EXPECT_EQ(Bar(), nullptr);
       EXPECT_EQ(boxes.Shown(), std::vector<std::string>{});
       EXPECT_EQ(rig.port.IsOpen(), 0);
-      // The handshake's end goes out after the export returned; the silent
-      // receiver never took the handshake, so it is not ended.
-      const std::string expected = silent ? "N" : "NWF-";
-      qttest::WaitFor([&] { return Order(rig.receiver.Lines()) == expected; }, 10000);
-      EXPECT_EQ(Order(rig.receiver.Lines()), expected) << rig.receiver.Capture();
+      // The silent receiver never took the handshake, so it is not ended.
+      // Whatever the export sent is in front of the marker sent after it.
+      std::vector<std::string> lines = rig.LinesThroughMarker();
+      ASSERT_FALSE(lines.empty()) << rig.receiver.Capture();
+      EXPECT_EQ(lines.back(), CCancelRig::kMarker) << rig.receiver.Capture();
+      lines.pop_back();
+      EXPECT_EQ(Order(lines), silent ? "N" : "NWF-") << rig.receiver.Capture();
     }
   }
 }
