@@ -3,6 +3,8 @@
 // program's lists, driven by real right clicks offscreen.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "app/ui/ChartMenus.h"
@@ -37,6 +40,17 @@
 #include "wrecks/WreckList.h"
 
 namespace {
+
+// Whether thread tid of this process sleeps on the mutex (a futex wait on
+// its word, which begins the mutex) right now.
+bool SleepsOn(pid_t tid, const std::mutex* mutex) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  std::string first;
+  if (!(in >> number >> first)) return false;  // "running"
+  return number == SYS_futex &&
+         std::stoull(first, nullptr, 16) == reinterpret_cast<uintptr_t>(mutex);
+}
 
 using namespace chartmouse;
 
@@ -486,21 +500,34 @@ TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {
   vessel->SetActive(1);
 
   // The change waits for the frame's lock, which the blinking thread holds
-  // while it touches the active waypoint.
-  // The holder says it lets go before it does: a change made under the lock
-  // can only be made after that.
-  std::atomic<bool> held{false}, released{false};
+  // while it touches the active waypoint. The holder keeps the lock until
+  // the window thread, past the menu's choice, is seen asleep on it (the
+  // kernel says what each thread of the process waits for); then nothing
+  // has changed yet, and the change follows once the lock is let go.
+  std::mutex& lock = frame->Model().Lock();
+  const pid_t windowThread = pid_t(syscall(SYS_gettid));
+  std::atomic<bool> held{false}, chosen{false};
+  bool sawWait = false;
+  int activeMeanwhile = 0;
   std::thread holder([&] {
-    std::lock_guard<std::mutex> guard(frame->Model().Lock());
+    std::lock_guard<std::mutex> guard(lock);
     held = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    released = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(sawWait = chosen && SleepsOn(windowThread, &lock)) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    activeMeanwhile = waypoints->GetActiveNumber();
   });
   while (!held) std::this_thread::yield();
-  Menu(100, 100, 2);
-  const bool waited = released.load();
+  SetChartMenuTracker([&](const std::vector<tagChartMenuItem>&, QMenu*) {
+    chosen = true;
+    return 2;
+  });
+  RightClick(view, At(doc, 100, 100));
+  SetChartMenuTracker(nullptr);
   holder.join();
-  EXPECT_TRUE(waited);
+  EXPECT_TRUE(sawWait);
+  EXPECT_EQ(activeMeanwhile, -1);
   EXPECT_EQ(waypoints->GetActiveNumber(), 1);
 }
 
