@@ -276,7 +276,11 @@ TEST(RteListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
     EXPECT_EQ(Bar(), nullptr);
     EXPECT_EQ(boxes.Shown(), std::vector<std::string>{});
     EXPECT_EQ(rig.port.IsOpen(), 0);
-    qttest::WaitFor([&] { return Order(rig.receiver.Lines()) == "NWF-"; }, 10000);
-    EXPECT_EQ(Order(rig.receiver.Lines()), "NWF-") << rig.receiver.Capture();
+    // Whatever the export sent is in front of the marker sent after it.
+    std::vector<std::string> lines = rig.LinesThroughMarker();
+    ASSERT_FALSE(lines.empty()) << rig.receiver.Capture();
+    EXPECT_EQ(lines.back(), CCancelRig::kMarker) << rig.receiver.Capture();
+    lines.pop_back();
+    EXPECT_EQ(Order(lines), "NWF-") << rig.receiver.Capture();
   }
 }
