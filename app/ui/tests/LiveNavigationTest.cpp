@@ -320,6 +320,36 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
   const std::string fix =
       "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41\r\n";
   frame->DispatchLine(fix, &frame->Model().Gps());  // the vessel has a position
+  CComPort* gpsPort = frame->GetGpsPort();
+  CComPort* apPort = frame->Model().FindPortByNumber(frame->Model().AutoPilot().GetPortNo());
+  ASSERT_NE(gpsPort, nullptr);
+  ASSERT_NE(apPort, nullptr);
+  // What a port has sent so far: a marker line it sends now goes out behind
+  // all of it, and the line is read up to the marker (as long as a hang
+  // allows); the marker itself is not returned. Nothing is due after it.
+  int marks = 0;
+  const auto sentSoFar = [&marks](CComPort* port, PtyDevice* dev) {
+    const std::string marker = "$PZRNT,MARK," + std::to_string(++marks) + "\r\n";
+    std::string got;
+    if (port->Write(marker.data(), unsigned(marker.size())) != int(marker.size())) {
+      ADD_FAILURE() << "the marker was not sent";
+      return got;
+    }
+    while (got.find(marker) == std::string::npos) {
+      const std::string more = dev->Receive(1, 10000);
+      if (more.empty()) {
+        ADD_FAILURE() << "no marker after " << got;
+        return got;
+      }
+      got += more;
+    }
+    const size_t at = got.find(marker);
+    EXPECT_EQ(got.substr(at + marker.size()), "") << "after the marker";
+    return got.substr(0, at);
+  };
+  // Whatever the ports sent before the cases start.
+  sentSoFar(gpsPort, gpsDev);
+  sentSoFar(apPort, apDev);
   // The receiver's next seconds: each a new fix.
   struct Case {
     int mode;
@@ -334,12 +364,10 @@ TEST_F(NavFixture, AutopilotOutputFollowsItsMode) {
   for (const Case& c : cases) {
     frame->Model().AutoPilot().SetOutputMode(c.mode);
     frame->Model().AutoPilot().SetOutputInterval(0);
-    gpsDev->Receive(1 << 16, 50);
-    apDev->Receive(1 << 16, 50);
     frame->DispatchLine(c.fix, &frame->Model().Gps());
-    // What is to come is waited for as long as a hang allows.
-    const std::string onGps = gpsDev->Receive(1, c.onGps ? 10000 : 500);
-    const std::string onAp = apDev->Receive(1, c.onAutopilot ? 10000 : 500);
+    // The fix's output went out before the markers did.
+    const std::string onGps = sentSoFar(gpsPort, gpsDev);
+    const std::string onAp = sentSoFar(apPort, apDev);
     EXPECT_EQ(!onGps.empty(), c.onGps) << c.mode << " " << onGps;
     EXPECT_EQ(!onAp.empty(), c.onAutopilot) << c.mode << " " << onAp;
     if (!onGps.empty()) {
