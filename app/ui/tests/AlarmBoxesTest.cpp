@@ -114,6 +114,11 @@ TEST_F(NavFixture, TheFramesShortcutKeysWorkWhileAnAlarmBoxHasTheFocus) {
   box->activateWindow();
   ASSERT_TRUE(qttest::WaitFor([&] { return QApplication::activeWindow() == box; }, 10000));
   QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+  // QTest's release of Ctrl still carries Ctrl, and the application keeps
+  // that as the keys held down: without a plain release the tests after
+  // this one would click and select rows with Ctrl held.
+  QTest::keyRelease(box, Qt::Key_Control);
+  EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
   ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(pressed, 1);
   EXPECT_TRUE(box->isVisible()) << "the key is the frame's, not the box's";

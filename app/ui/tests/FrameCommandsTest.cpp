@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -812,8 +813,12 @@ TEST_F(CommandsFixture, CreateRouteFromWaypointsAppendsOnlyAChangedRouteOnOk) {
   const auto pick = [](QWidget* w) {
     auto* dlg = dynamic_cast<CWptSelectionDlg*>(w);
     ASSERT_NE(dlg, nullptr);
+    // Each row chosen alone, as a plain click chooses it.
+    CListCtrl* list = dlg->DatabaseList()->List();
     for (int row : {0, 2}) {
-      dlg->DatabaseList()->List()->selectRow(row);
+      list->selectionModel()->select(
+          list->model()->index(row, 0),
+          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       dlg->OnAdd();
     }
   };
