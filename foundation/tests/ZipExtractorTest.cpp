@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -594,4 +595,264 @@ TEST(ZipExtractor, CompressibleDataAndFolderEntriesAreReadAsPythonsZipfileReadsT
         << info.name;
   }
   EXPECT_EQ(files, 14 + 40);
+}
+
+namespace {
+
+void PutLittleEndian(std::string& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
+}
+
+// A zip local header or directory record (APPNOTE 4.3.7, 4.3.12) of a
+// deflated entry.
+std::string LocalHeader(const std::string& name, uint32_t crc, uint64_t packed, uint64_t size) {
+  std::string h = "PK\x03\x04";
+  PutLittleEndian(h, 20, 2);      // version needed
+  PutLittleEndian(h, 0, 2);       // flags
+  PutLittleEndian(h, 8, 2);       // deflated
+  PutLittleEndian(h, 0x6000, 2);  // 12:00
+  PutLittleEndian(h, 0x58CF, 2);  // 15 June 2024
+  PutLittleEndian(h, crc, 4);
+  PutLittleEndian(h, packed, 4);
+  PutLittleEndian(h, size, 4);
+  PutLittleEndian(h, name.size(), 2);
+  PutLittleEndian(h, 0, 2);  // no extra field
+  return h + name;
+}
+
+std::string DirectoryRecord(const std::string& name, uint32_t crc, uint64_t packed, uint64_t size,
+                            uint64_t localHeader) {
+  std::string r = "PK\x01\x02";
+  PutLittleEndian(r, 20, 2);  // made by (MS-DOS, 2.0)
+  PutLittleEndian(r, 20, 2);
+  PutLittleEndian(r, 0, 2);
+  PutLittleEndian(r, 8, 2);
+  PutLittleEndian(r, 0x6000, 2);
+  PutLittleEndian(r, 0x58CF, 2);
+  PutLittleEndian(r, crc, 4);
+  PutLittleEndian(r, packed, 4);
+  PutLittleEndian(r, size, 4);
+  PutLittleEndian(r, name.size(), 2);
+  PutLittleEndian(r, 0, 2);  // extra field
+  PutLittleEndian(r, 0, 2);  // comment
+  PutLittleEndian(r, 0, 2);  // disk
+  PutLittleEndian(r, 0, 2);  // internal attributes
+  PutLittleEndian(r, 0, 4);  // external attributes
+  PutLittleEndian(r, localHeader, 4);
+  return r + name;
+}
+
+std::string EndRecord(uint64_t entries, uint64_t directorySize, uint64_t directoryAt) {
+  std::string e = "PK\x05\x06";
+  PutLittleEndian(e, 0, 2);
+  PutLittleEndian(e, 0, 2);
+  PutLittleEndian(e, entries, 2);
+  PutLittleEndian(e, entries, 2);
+  PutLittleEndian(e, directorySize, 4);
+  PutLittleEndian(e, directoryAt, 4);
+  PutLittleEndian(e, 0, 2);
+  return e;
+}
+
+// The overlapping construction of "A better zip bomb" (David Fifield, 2019):
+// one raw deflate stream of `zeros` zero bytes, the kernel, at the end of
+// the local headers of all entries, one after another. Each entry's packed
+// data begin with a stored deflate block quoting the next local header, whose
+// own stored block quotes the one after it, and so on down to the kernel:
+// entry i unpacks to the local headers of the entries after it and the zeros,
+// and every entry is a whole deflate stream with its true CRC-32 and sizes.
+// With `apart` every entry gets a copy of its packed data of its own instead
+// (the same entries, an archive any reader unpacks).
+struct OverlapArchive {
+  std::string bytes;
+  std::vector<std::string> contents;  // what each entry unpacks to
+};
+
+OverlapArchive OverlappingArchive(const std::vector<std::string>& names, size_t zeros, bool apart) {
+  const size_t n = names.size();
+  std::string kernel(zeros + 64 + zeros / 500, '\0');
+  {
+    const std::string input(zeros, '\0');
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    zs.avail_in = uInt(input.size());
+    zs.next_out = reinterpret_cast<Bytef*>(kernel.data());
+    zs.avail_out = uInt(kernel.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    kernel.resize(zs.total_out);
+    deflateEnd(&zs);
+  }
+  // From the last entry back: each one's packed data are a stored block
+  // quoting the next local header, then the next entry's packed data.
+  std::vector<std::string> headers(n), packed(n), contents(n);
+  std::vector<uint32_t> crcs(n);
+  for (size_t i = n; i-- > 0;) {
+    if (i + 1 == n) {
+      packed[i] = kernel;
+      contents[i] = std::string(zeros, '\0');
+    } else {
+      const std::string& next = headers[i + 1];
+      std::string block(1, '\0');  // not the last block, stored
+      PutLittleEndian(block, next.size(), 2);
+      PutLittleEndian(block, uint16_t(~next.size()), 2);
+      packed[i] = block + next + packed[i + 1];
+      contents[i] = next + contents[i + 1];
+    }
+    crcs[i] = uint32_t(
+        crc32(0, reinterpret_cast<const Bytef*>(contents[i].data()), uInt(contents[i].size())));
+    headers[i] = LocalHeader(names[i], crcs[i], packed[i].size(), contents[i].size());
+  }
+  std::string file, directory;
+  for (size_t i = 0; i < n; ++i) {
+    directory +=
+        DirectoryRecord(names[i], crcs[i], packed[i].size(), contents[i].size(), file.size());
+    if (apart) {
+      file += headers[i] + packed[i];
+    } else {
+      // The next local header is quoted here: only the block's own five bytes
+      // are written, then the header itself; the kernel once at the end.
+      file += headers[i] + (i + 1 < n ? packed[i].substr(0, 5) : kernel);
+    }
+  }
+  const size_t directoryAt = file.size();
+  return {file + directory + EndRecord(n, directory.size(), directoryAt), contents};
+}
+
+}  // namespace
+
+// Entries that share their data (one packed stream quoted by many entries,
+// the archive unpacking far more than it holds, or an entry reaching into
+// the directory) are refused when the archive is opened, before anything is
+// written; the same entries each with data of their own unpack.
+TEST(ZipExtractor, EntriesSharingTheirDataAreRefusedBeforeAnythingIsWritten) {
+  const std::string dir = testenv::MakeDir("zip-overlap");
+  const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f", "g", "h"};
+  const size_t zeros = 256 * 1024;
+  const OverlapArchive shared = OverlappingArchive(names, zeros, false);
+  const OverlapArchive apart = OverlappingArchive(names, zeros, true);
+  // Every entry of the shared archive unpacks the whole kernel: the archive
+  // unpacks to far more than it holds.
+  ASSERT_LT(shared.bytes.size() * 8, names.size() * zeros);
+  testenv::WriteFileBytes(dir + "shared.zip", shared.bytes);
+  testenv::WriteFileBytes(dir + "apart.zip", apart.bytes);
+
+  // The same entries apart: a sound archive, every entry what it says.
+  {
+    CUnpackedArchive unpacked;
+    ASSERT_TRUE(unpacked.Unpack(dir + "apart.zip", dir + "scratch/")) << unpacked.Error();
+    ASSERT_EQ(unpacked.Files(), names);
+    for (size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(testenv::ReadFileBytes(unpacked.Folder() + names[i]), apart.contents[i])
+          << names[i];
+  }
+
+  // The last entry's packed size in the directory made to reach into the
+  // directory itself.
+  std::string intoDirectory = apart.bytes;
+  {
+    const size_t central = intoDirectory.rfind(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    const size_t packedAt = central + 20;
+    uint32_t packed = 0;
+    for (int i = 3; i >= 0; --i) packed = packed << 8 | uint8_t(intoDirectory[packedAt + i]);
+    std::string field;
+    PutLittleEndian(field, packed + 10, 4);
+    intoDirectory.replace(packedAt, 4, field);
+    testenv::WriteFileBytes(dir + "into-directory.zip", intoDirectory);
+  }
+
+  struct Case {
+    const char* archive;
+    std::string refusal;
+  } cases[] = {
+      {"shared.zip", "The archive is damaged: the entries \"a\" and \"b\" share their data."},
+      {"into-directory.zip",
+       "The archive is damaged: the entry \"h\" and the directory share their data."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    // Opened, it shows no entry to extract one by one.
+    CZipExtractor zip(dir + c.archive);
+    ASSERT_TRUE(zip.IsOpen());
+    EXPECT_EQ(zip.GetEntryCount(), 0u);
+    EXPECT_FALSE(zip.FindFirstEntry(nullptr));
+    EXPECT_FALSE(zip.CheckArchive(dir + "one"));
+    EXPECT_EQ(zip.GetLastError(), c.refusal);
+    // Unpacked whole, it is refused before the unpacking starts.
+    CUnpackedArchive unpacked;
+    int calls = 0;
+    EXPECT_FALSE(unpacked.Unpack(dir + c.archive, dir + "scratch/", [&](int, int) {
+      ++calls;
+      return true;
+    }));
+    EXPECT_EQ(unpacked.Error(), c.refusal);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(fs::is_empty(dir + "scratch"));
+  }
+  // unzip refuses the shared archive too: the construction is the one it
+  // knows.
+  if (std::system("command -v unzip >/dev/null 2>&1") == 0) {
+    const std::string command = "unzip -tqq '" + dir + "shared.zip' >'" + dir + "unzip.txt' 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_NE(testenv::ReadFileBytes(dir + "unzip.txt").find("overlapped"), std::string::npos)
+        << testenv::ReadFileBytes(dir + "unzip.txt");
+  }
+}
+
+// Archives Info-ZIP's zip makes, entries one after another, unpack whole:
+// zeros of 1, 10 and 100 MiB, several files, and entries followed by data
+// descriptors (forced, and written by zip writing to a pipe, the zip64 form).
+TEST(ZipExtractor, ArchivesMadeByZipUnpack) {
+  if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip is not installed";
+  const std::string dir = testenv::MakeDir("zip-made");
+  const std::string src = testenv::MakeDir("zip-made/src");
+  const auto run = [](const std::string& command) {
+    return std::system(("cd '" + testenv::Root() + "zip-made/src' && " + command).c_str());
+  };
+  // Zero-filled files made sparse, so only the archives take room.
+  for (int mib : {1, 10, 100})
+    ASSERT_EQ(run(Format("truncate -s %dM zeros%d.dat && zip -q ../zeros%d.zip zeros%d.dat", mib,
+                         mib, mib, mib)),
+              0);
+  const std::string text = [] {
+    std::string t;
+    for (int i = 0; i < 2000; ++i) t += Format("line %d of chart 1234\n", i);
+    return t;
+  }();
+  testenv::WriteFileBytes(src + "Charts/Folio.CAT", "catalogue");
+  testenv::WriteFileBytes(src + "Charts/1234/notes.nte", text);
+  testenv::WriteFileBytes(src + "Charts/1234/chart.gtx", Noise(30000, 11));
+  testenv::WriteFileBytes(src + "Charts/empty.dat", "");
+  ASSERT_EQ(run("zip -qr ../several.zip Charts"), 0);
+  ASSERT_EQ(run("zip -qr -fd ../descriptors.zip Charts"), 0);
+  ASSERT_EQ(run("zip -qr - Charts | cat > ../piped.zip"), 0);
+  ASSERT_EQ(run("echo x | zip -q - - | cat > ../stdin.zip"), 0);
+
+  const std::vector<std::string> tree = {
+      "Charts/",          "Charts/1234/",    "Charts/1234/chart.gtx", "Charts/1234/notes.nte",
+      "Charts/Folio.CAT", "Charts/empty.dat"};
+  struct Case {
+    const char* archive;
+    std::vector<std::string> files;  // with their folders
+  } cases[] = {
+      {"zeros1.zip", {"zeros1.dat"}},
+      {"zeros10.zip", {"zeros10.dat"}},
+      {"zeros100.zip", {"zeros100.dat"}},
+      {"several.zip", tree},
+      {"descriptors.zip", tree},
+      {"piped.zip", tree},
+      {"stdin.zip", {"-"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    CUnpackedArchive unpacked;
+    ASSERT_TRUE(unpacked.Unpack(dir + c.archive, dir + "scratch/")) << unpacked.Error();
+    EXPECT_EQ(Tree(unpacked.Folder()), c.files);
+    for (const std::string& name : c.files) {
+      if (name.back() == '/') continue;
+      const std::string expected = name == "-" ? "x\n" : testenv::ReadFileBytes(src + name);
+      EXPECT_EQ(testenv::ReadFileBytes(unpacked.Folder() + name), expected) << name;
+    }
+  }
 }
