@@ -1,9 +1,9 @@
 #include "foundation/Dib.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -261,11 +261,13 @@ uint32_t GetTIFFBlankSample(TIFF* tif) {
   }
   if (text == nullptr) return 0;
   const TIFFImageFacts f = ReadImageFacts(tif);
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
-  if (end == text || end == nullptr || *end != '\0' || !(value >= 0) ||
-      value != std::floor(value) || f.bitsPerSample > 16 ||
+  // A number in the C locale's form ("3", "3.0", "1e2"), whatever the
+  // user's locale.
+  const char* const last = text + std::strlen(text);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text, last, value);
+  if (error != std::errc() || std::any_of(end, last, [](char c) { return c != ' '; }) ||
+      !(value >= 0) || value != std::floor(value) || f.bitsPerSample > 16 ||
       value > double((1u << f.bitsPerSample) - 1))
     return 0;
   return uint32_t(value);
