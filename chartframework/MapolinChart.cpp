@@ -190,12 +190,15 @@ std::string BlockName(TIFF* tif, uint32_t index, uint32_t count) {
 }
 
 // The first strip or tile of the image whose data is not in the file (cut
-// short, or never written), in words ("strip 2 of 36"); "" when all are.
-// libtiff fails on such blocks, on some without a word.
+// short, or placed but empty), in words ("strip 2 of 36"); "" when all are.
+// libtiff fails on such blocks, on some without a word. A block left out
+// on purpose (no place and no bytes, as GDAL leaves out blank blocks) is
+// not missing: it is drawn blank.
 std::string FindMissingBlock(TIFF* tif) {
   const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
   const uint64_t size = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
   for (uint32_t i = 0; i < count; ++i) {
+    if (IsTIFFBlockAbsent(tif, i)) continue;
     const uint64_t offset = TIFFGetStrileOffset(tif, i);
     const uint64_t bytes = TIFFGetStrileByteCount(tif, i);
     if (bytes == 0 || offset > size || bytes > size - offset) return BlockName(tif, i, count);
@@ -225,6 +228,7 @@ std::string FindUnreadableBlock(TIFF* tif) {
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
   const uint32_t across = tiled ? (width + tileWidth - 1) / tileWidth : 1;
   for (uint32_t i = 0; i < count; ++i) {
+    if (IsTIFFBlockAbsent(tif, i)) continue;  // blank, never read
     tmsize_t got;
     if (tiled) {
       const uint64_t top =
@@ -316,7 +320,7 @@ int CMapolinChart::LoadChart(const std::string& path) {
   // Any strip or tile that cannot be read refuses the chart, as its pixels
   // would show as blank water: those the file does not hold whole are found
   // before the image is read, those libtiff cannot decode while it is read
-  // (once, here).
+  // (once, here). Blocks the file leaves out on purpose are blank.
   const std::string missing = FindMissingBlock(m_pTIFF);
   if (!missing.empty())
     return Fail(CHART_ERROR_NOT_TIFF,

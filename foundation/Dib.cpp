@@ -1,6 +1,7 @@
 #include "foundation/Dib.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -236,6 +237,42 @@ TIFFDIBKind GetTIFFDIBKind(TIFF* tif, std::string* description) {
   }
 }
 
+bool IsTIFFBlockAbsent(TIFF* tif, uint32_t block) {
+  return tif != nullptr && TIFFGetStrileOffset(tif, block) == 0 &&
+         TIFFGetStrileByteCount(tif, block) == 0;
+}
+
+uint32_t GetTIFFBlankSample(TIFF* tif) {
+  constexpr uint32_t kNoDataTag = 42113;  // GDAL_NODATA: the value as text
+  if (tif == nullptr) return 0;
+  // libtiff may know the tag or have met it as an unknown one: its value is
+  // fetched as the field says it is passed.
+  const TIFFField* field = TIFFFindField(tif, kNoDataTag, TIFF_ANY);
+  if (field == nullptr || TIFFFieldDataType(field) != TIFF_ASCII) return 0;
+  const char* text = nullptr;
+  if (!TIFFFieldPassCount(field)) {
+    if (!TIFFGetField(tif, kNoDataTag, &text)) return 0;
+  } else if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+    uint32_t count = 0;
+    if (!TIFFGetField(tif, kNoDataTag, &count, &text) || count == 0) return 0;
+  } else {
+    uint16_t count = 0;
+    if (!TIFFGetField(tif, kNoDataTag, &count, &text) || count == 0) return 0;
+  }
+  if (text == nullptr) return 0;
+  const TIFFImageFacts f = ReadImageFacts(tif);
+  // A number in the C locale's form ("3", "3.0", "1e2"), whatever the
+  // user's locale.
+  const char* const last = text + std::strlen(text);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text, last, value);
+  if (error != std::errc() || std::any_of(end, last, [](char c) { return c != ' '; }) ||
+      !(value >= 0) || value != std::floor(value) || f.bitsPerSample > 16 ||
+      value > double((1u << f.bitsPerSample) - 1))
+    return 0;
+  return uint32_t(value);
+}
+
 DIBBlock ConvertTIFFToDIB(TIFF* tif) {
   if (!tif) return {};
   const TIFFDIBKind kind = GetTIFFDIBKind(tif, nullptr);
@@ -299,6 +336,17 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
     }
   };
 
+  // Blocks left out of the file are blank: the nodata sample in every
+  // sample of the bytes they cover (a 1- or 4-bit sample repeated through
+  // its byte).
+  const uint32_t blank = GetTIFFBlankSample(tif);
+  const uint8_t blankByte = f.bitsPerSample == 1   ? uint8_t(blank ? 0xFF : 0)
+                            : f.bitsPerSample == 4 ? uint8_t(blank << 4 | blank)
+                                                   : uint8_t(blank);
+  std::vector<uint8_t> blankRow;
+  if (blankByte != 0 && !TryAllocate([&] { blankRow.assign(size_t(scanline), blankByte); }))
+    return {};
+
   std::vector<uint8_t> chunk;
   if (TIFFIsTiled(tif)) {
     // A tile is only a storage layout: each one is decoded whole and its
@@ -322,13 +370,19 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
     for (uint32_t ty = 0; ty < length; ty += tileLength) {
       for (uint32_t tx = 0; tx < width; tx += tileWidth) {
         const uint32_t rows = std::min(tileLength, length - ty);
-        const tmsize_t got = OwnTIFFReadEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, 0),
-                                                    chunk.data(), tileRow * tmsize_t(rows));
-        if (got < 0) continue;  // its pixels stay zero
         const uint32_t columns = std::min(tileWidth, width - tx);
         const tmsize_t x0 = tmsize_t(uint64_t(tx) * bits / 8);
         const tmsize_t bytes =
             std::min<tmsize_t>(tmsize_t((uint64_t(columns) * bits + 7) / 8), scanline - x0);
+        const uint32_t tile = TIFFComputeTile(tif, tx, ty, 0, 0);
+        if (IsTIFFBlockAbsent(tif, tile)) {
+          if (!blankRow.empty())
+            for (uint32_t r = 0; r < rows; ++r) putRow(ty + r, x0, blankRow.data(), bytes);
+          continue;
+        }
+        const tmsize_t got =
+            OwnTIFFReadEncodedTile(tif, tile, chunk.data(), tileRow * tmsize_t(rows));
+        if (got < 0) continue;  // its pixels stay zero
         for (uint32_t r = 0; r < rows && tmsize_t(r + 1) * tileRow <= got; ++r)
           putRow(ty + r, x0, chunk.data() + tmsize_t(r) * tileRow, bytes);
       }
@@ -347,8 +401,13 @@ DIBBlock ConvertTIFFToDIB(TIFF* tif) {
     const uint32_t rows = std::min(rowsPerStrip, length - t);
     const tmsize_t want = tmsize_t(rows) * scanline;
     if (want > tmsize_t(chunk.size())) break;
-    const tmsize_t got =
-        OwnTIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, t, 0), chunk.data(), want);
+    const uint32_t strip = TIFFComputeStrip(tif, t, 0);
+    if (IsTIFFBlockAbsent(tif, strip)) {
+      if (!blankRow.empty())
+        for (uint32_t r = 0; r < rows; ++r) putRow(t + r, 0, blankRow.data(), scanline);
+      continue;
+    }
+    const tmsize_t got = OwnTIFFReadEncodedStrip(tif, strip, chunk.data(), want);
     if (got < 0) continue;  // its rows stay zero
     const uint32_t whole = uint32_t(std::min<tmsize_t>(got / scanline, rows));
     for (uint32_t r = 0; r < whole; ++r)

@@ -77,8 +77,17 @@ TIFFDIBKind GetTIFFDIBKind(TIFF* tif, std::string* description);
 // gives an empty block, as does a failed allocation (of the image or of the
 // buffer of one strip or tile, which holds no more than the image's rows);
 // GetTIFFDIBKind tells the two apart. A strip or tile that cannot be read
-// leaves its pixels zero.
+// leaves its pixels zero; one left out of the file (IsTIFFBlockAbsent) is
+// blank, as GDAL reads it: every sample the file's nodata value, or zero.
 DIBBlock ConvertTIFFToDIB(TIFF* tif);
+
+// The strip or tile (by its number) is left out of the file: its offset and
+// byte count are both zero, as GDAL writes a block all of nodata when empty
+// blocks may be omitted (SPARSE_OK). Not damage: it reads as blank.
+bool IsTIFFBlockAbsent(TIFF* tif, uint32_t block);
+// The sample value of the current image's blank pixels: GDAL's nodata value
+// (tag 42113) when it is a whole number the samples can hold, else 0.
+uint32_t GetTIFFBlankSample(TIFF* tif);
 
 // Dims the DIB's colour table in place by factor (clamped to 0..1) and
 // builds the palette from it: 1 palette created, -1 it could not be created,

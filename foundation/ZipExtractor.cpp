@@ -392,6 +392,7 @@ bool CZipExtractor::Open(const std::string& path) {
   if (damage.empty() && !end.Placed()) damage = kMisplaced;
   if (damage.empty())
     damage = ReadDirectory(end.end - end.size, end.size, end.Prefix(), end.entries);
+  if (damage.empty()) damage = OverlapError(end.end - end.size);
   m_damage = damage;
   if (!m_damage.empty()) m_entries.clear();
   const size_t slash = full.rfind('/');
@@ -473,6 +474,61 @@ std::string CZipExtractor::ReadDirectory(uint64_t start, uint64_t size, uint64_t
     return Format(
         "The archive is damaged: its directory holds %llu entries, but its end record says %llu.",
         (unsigned long long)m_entries.size(), (unsigned long long)declared);
+  return std::string();
+}
+
+std::string CZipExtractor::OverlapError(uint64_t directoryStart) const {
+  struct stat st {};
+  if (m_file < 0 || ::fstat(m_file, &st) != 0) return kUnreadable;
+  const uint64_t fileSize = uint64_t(st.st_size);
+  const auto plus = [](uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; };
+  // The bytes each entry takes, from its local header to the end of its
+  // packed data and data descriptor, and those of the directory and end
+  // records (to the end of the file).
+  struct Span {
+    uint64_t start, end;
+    const DirectoryEntry* entry;  // null for the directory
+  };
+  std::vector<Span> spans;
+  spans.reserve(m_entries.size() + 1);
+  spans.push_back({directoryStart, fileSize, nullptr});
+  for (const DirectoryEntry& entry : m_entries) {
+    // A local header that cannot be read is refused with its entry.
+    unsigned char b[kLocalHeaderSize];
+    if (!ReadAt(m_file, entry.localHeader, b, sizeof b) || std::memcmp(b, "PK\x03\x04", 4) != 0)
+      continue;
+    const uint64_t dataAt =
+        entry.localHeader + kLocalHeaderSize + LittleEndian(b + 26, 2) + LittleEndian(b + 28, 2);
+    uint64_t end = plus(dataAt, entry.info.compressedSize);
+    // Bit 3: the CRC-32 and sizes follow the data, with or without their
+    // signature, the sizes 4 or 8 bytes each (8 when the descriptor repeats
+    // the entry's sizes so).
+    if ((LittleEndian(b + 6, 2) & 0x8u) && end < fileSize) {
+      unsigned char d[24] = {};
+      const size_t have = size_t(std::min<uint64_t>(sizeof d, fileSize - end));
+      ReadAt(m_file, end, d, have);
+      const size_t signature = have >= 4 && std::memcmp(d, "PK\x07\x08", 4) == 0 ? 4 : 0;
+      const bool wide = have >= signature + 20 &&
+                        LittleEndian(d + signature + 4, 8) == entry.info.compressedSize &&
+                        LittleEndian(d + signature + 12, 8) == entry.info.uncompressedSize;
+      end = plus(end, signature + (wide ? 20 : 12));
+    }
+    spans.push_back({entry.localHeader, end, &entry});
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+    return a.start != b.start ? a.start < b.start : a.end < b.end;
+  });
+  // Sorted by their starts, spans lie apart when each ends before the next
+  // begins.
+  for (size_t i = 0; i + 1 < spans.size(); ++i) {
+    const Span &a = spans[i], &b = spans[i + 1];
+    if (a.end <= b.start) continue;
+    if (a.entry == nullptr || b.entry == nullptr)
+      return Format("The archive is damaged: the entry \"%s\" and the directory share their data.",
+                    (a.entry ? a.entry : b.entry)->info.name.c_str());
+    return Format("The archive is damaged: the entries \"%s\" and \"%s\" share their data.",
+                  a.entry->info.name.c_str(), b.entry->info.name.c_str());
+  }
   return std::string();
 }
 

@@ -9,7 +9,10 @@
 // its locator, and must agree with it; the central directory must end where
 // the end records say and hold as many entries as they say; every entry's
 // local header, a folder's as a file's, must name the entry the directory
-// names. Every entry's CRC-32 and size are checked as it is unpacked.
+// names; no two entries (local header, packed data, data descriptor) may
+// share a byte, nor an entry and the directory, as unzip refuses overlapping
+// entries: one packed stream quoted by many entries would unpack many times
+// over. Every entry's CRC-32 and size are checked as it is unpacked.
 //
 // Extraction never writes outside its folder: an entry whose name is absolute
 // (leading '/' or '\', or a drive letter), holds a ".." component or is a
@@ -110,7 +113,8 @@ class CZipExtractor {
   // folder becomes the folder named like the archive beside it (its path
   // without the extension). False for an empty path or a file that is not a
   // zip archive (no end record). An archive whose end records or directory
-  // are damaged opens with no entries; CheckArchive says why.
+  // are damaged, or whose entries share their data, opens with no entries;
+  // CheckArchive says why.
   bool Open(const std::string& path);
   // Closes the archive; target folder empty. False when none was open.
   bool Close();
@@ -137,7 +141,8 @@ class CZipExtractor {
   bool ExtractCurrentEntry(const char* folder, bool dropFolders);
   // Walks the central directory before anything is extracted into folder and
   // refuses the archive (false, the reason in GetLastError) when its end
-  // records are damaged or disagree, the walk does not end where the
+  // records are damaged or disagree, two entries or an entry and the
+  // directory share bytes of the file, the walk does not end where the
   // directory's declared size ends or finds another number of entries than
   // the end record says, an entry's local header cannot be read or names
   // another entry (folders included), two entries name the same
@@ -167,6 +172,10 @@ class CZipExtractor {
   // it cannot be read whole, or holds another number of entries than
   // declared.
   std::string ReadDirectory(uint64_t start, uint64_t size, uint64_t prefix, uint64_t declared);
+  // "" when every entry (local header, packed data and data descriptor)
+  // lies apart from every other and from the directory starting at
+  // directoryStart; otherwise which of them share bytes.
+  std::string OverlapError(uint64_t directoryStart) const;
   // Checks the entry's local header against its directory record; "" with
   // the place of its packed data in *dataAt, or the reason.
   std::string LocalHeaderError(const DirectoryEntry& entry, uint64_t* dataAt) const;

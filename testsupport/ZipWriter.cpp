@@ -86,4 +86,114 @@ bool WriteZip(const std::string& path, const std::vector<Entry>& entries) {
   return zipClose(zf, nullptr) == ZIP_OK && ok;
 }
 
+namespace {
+
+void PutLittleEndian(std::string& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
+}
+
+// A zip local header or directory record (APPNOTE 4.3.7, 4.3.12) of a
+// deflated entry.
+std::string LocalHeader(const std::string& name, uint32_t crc, uint64_t packed, uint64_t size) {
+  std::string h = "PK\x03\x04";
+  PutLittleEndian(h, 20, 2);      // version needed
+  PutLittleEndian(h, 0, 2);       // flags
+  PutLittleEndian(h, 8, 2);       // deflated
+  PutLittleEndian(h, 0x6000, 2);  // 12:00
+  PutLittleEndian(h, 0x58CF, 2);  // 15 June 2024
+  PutLittleEndian(h, crc, 4);
+  PutLittleEndian(h, packed, 4);
+  PutLittleEndian(h, size, 4);
+  PutLittleEndian(h, name.size(), 2);
+  PutLittleEndian(h, 0, 2);  // no extra field
+  return h + name;
+}
+
+std::string DirectoryRecord(const std::string& name, uint32_t crc, uint64_t packed, uint64_t size,
+                            uint64_t localHeader) {
+  std::string r = "PK\x01\x02";
+  PutLittleEndian(r, 20, 2);  // made by (MS-DOS, 2.0)
+  PutLittleEndian(r, 20, 2);
+  PutLittleEndian(r, 0, 2);
+  PutLittleEndian(r, 8, 2);
+  PutLittleEndian(r, 0x6000, 2);
+  PutLittleEndian(r, 0x58CF, 2);
+  PutLittleEndian(r, crc, 4);
+  PutLittleEndian(r, packed, 4);
+  PutLittleEndian(r, size, 4);
+  PutLittleEndian(r, name.size(), 2);
+  PutLittleEndian(r, 0, 2);  // extra field
+  PutLittleEndian(r, 0, 2);  // comment
+  PutLittleEndian(r, 0, 2);  // disk
+  PutLittleEndian(r, 0, 2);  // internal attributes
+  PutLittleEndian(r, 0, 4);  // external attributes
+  PutLittleEndian(r, localHeader, 4);
+  return r + name;
+}
+
+std::string EndRecord(uint64_t entries, uint64_t directorySize, uint64_t directoryAt) {
+  std::string e = "PK\x05\x06";
+  PutLittleEndian(e, 0, 2);
+  PutLittleEndian(e, 0, 2);
+  PutLittleEndian(e, entries, 2);
+  PutLittleEndian(e, entries, 2);
+  PutLittleEndian(e, directorySize, 4);
+  PutLittleEndian(e, directoryAt, 4);
+  PutLittleEndian(e, 0, 2);
+  return e;
+}
+
+}  // namespace
+
+OverlappingZip MakeOverlappingZip(const std::vector<std::string>& names, size_t zeros, bool apart) {
+  const size_t n = names.size();
+  std::string kernel(zeros + 64 + zeros / 500, '\0');
+  {
+    const std::string input(zeros, '\0');
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    zs.avail_in = uInt(input.size());
+    zs.next_out = reinterpret_cast<Bytef*>(kernel.data());
+    zs.avail_out = uInt(kernel.size());
+    if (deflate(&zs, Z_FINISH) != Z_STREAM_END) kernel.clear();
+    kernel.resize(zs.total_out);
+    deflateEnd(&zs);
+  }
+  // From the last entry back: each one's packed data are a stored block
+  // quoting the next local header, then the next entry's packed data.
+  std::vector<std::string> headers(n), packed(n), contents(n);
+  std::vector<uint32_t> crcs(n);
+  for (size_t i = n; i-- > 0;) {
+    if (i + 1 == n) {
+      packed[i] = kernel;
+      contents[i] = std::string(zeros, '\0');
+    } else {
+      const std::string& next = headers[i + 1];
+      std::string block(1, '\0');  // not the last block, stored
+      PutLittleEndian(block, next.size(), 2);
+      PutLittleEndian(block, uint16_t(~next.size()), 2);
+      packed[i] = block + next + packed[i + 1];
+      contents[i] = next + contents[i + 1];
+    }
+    crcs[i] = uint32_t(
+        crc32(0, reinterpret_cast<const Bytef*>(contents[i].data()), uInt(contents[i].size())));
+    headers[i] = LocalHeader(names[i], crcs[i], packed[i].size(), contents[i].size());
+  }
+  std::string file, directory;
+  for (size_t i = 0; i < n; ++i) {
+    directory +=
+        DirectoryRecord(names[i], crcs[i], packed[i].size(), contents[i].size(), file.size());
+    if (apart) {
+      file += headers[i] + packed[i];
+    } else {
+      // The next local header is quoted here: only the block's own five bytes
+      // are written, then the header itself; the kernel once at the end.
+      file += headers[i] + (i + 1 < n ? packed[i].substr(0, 5) : kernel);
+    }
+  }
+  const size_t directoryAt = file.size();
+  return {file + directory + EndRecord(n, directory.size(), directoryAt), contents};
+}
+
 }  // namespace testzip

@@ -590,6 +590,95 @@ INSTANTIATE_TEST_SUITE_P(GdalFiles, DamagedChartTest, ::testing::ValuesIn(kDamag
                            return name;
                          });
 
+// Sparse files (GDAL's SPARSE_OK): blocks whose pixels are all nodata (or 0
+// without a nodata value) are left out of the file, offset and byte count
+// 0. The chart opens and shows them blank, every pixel as GDAL reads it.
+TEST(SparseChart, BlocksLeftOutAreDrawnBlankAsGdalReadsThem) {
+  if (!HaveGdal()) GTEST_SKIP() << "GDAL's tools (gdal-bin) are not installed";
+  constexpr int w = 1000, h = 700;
+  struct Case {
+    const char* name;
+    int blank;            // the pixels outside the drawn part
+    const char* options;  // gdal_translate options
+  } cases[] = {
+      {"tiled", 0, "-co TILED=YES"},
+      {"tiled-nodata", 3, "-a_nodata 3 -co TILED=YES"},
+      {"tiled-deflate", 3, "-a_nodata 3 -co TILED=YES -co BLOCKXSIZE=128 -co COMPRESS=DEFLATE"},
+      {"tiled-4bit", 0, "-co TILED=YES -co NBITS=4"},
+      {"striped-nodata", 3, "-a_nodata 3 -co BLOCKYSIZE=16"},
+      {"all-blank", -3, "-a_nodata 3 -co TILED=YES"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("sparse-") + c.name);
+    // A blank image with one part drawn in every value of a 4-bit table
+    // (none when blank is negative).
+    std::string raw(size_t(w) * h, char(std::abs(c.blank)));
+    if (c.blank >= 0)
+      for (int y = 200; y < 330; ++y)
+        for (int x = 300; x < 520; ++x) raw[size_t(y) * w + x] = char((x + 3 * y) % 16);
+    std::ofstream(dir + "image.raw", std::ios::binary) << raw;
+    std::ostringstream vrt;
+    vrt << "<VRTDataset rasterXSize=\"" << w << "\" rasterYSize=\"" << h
+        << "\"><GeoTransform>-111000, 100, 0, 6445000, 0, -100</GeoTransform>"
+           "<VRTRasterBand dataType=\"Byte\" band=\"1\" subClass=\"VRTRawRasterBand\">"
+           "<ColorInterp>Palette</ColorInterp><ColorTable>";
+    for (int i = 0; i < 16; ++i)
+      vrt << "<Entry c1=\"" << i * 16 << "\" c2=\"" << 255 - i * 16 << "\" c3=\"" << i * 7
+          << "\" c4=\"255\"/>";
+    vrt << "</ColorTable><SourceFilename relativetoVRT=\"1\">image.raw</SourceFilename>"
+           "<ImageOffset>0</ImageOffset><PixelOffset>1</PixelOffset><LineOffset>"
+        << w << "</LineOffset></VRTRasterBand></VRTDataset>";
+    std::ofstream(dir + "source.vrt") << vrt.str();
+    const std::string file = dir + "1234_" + std::to_string(&c - cases) + ".tif";
+    ASSERT_FALSE(RunCommand("gdal_translate -q -a_srs EPSG:3395 -co SPARSE_OK=TRUE " +
+                            std::string(c.options) + " " + Quote(dir + "source.vrt") + " " +
+                            Quote(file) + " && echo ok")
+                     .empty());
+    // GDAL's reading of the file, pixel by pixel.
+    ASSERT_FALSE(RunCommand("gdal_translate -q -of ENVI " + Quote(file) + " " +
+                            Quote(dir + "gdal.raw") + " && echo ok")
+                     .empty());
+    const std::string gdal = testenv::ReadFileBytes(dir + "gdal.raw");
+    ASSERT_EQ(gdal.size(), size_t(w) * h);
+
+    // Blocks are left out of the file (all of them when nothing is drawn).
+    bool tiled = false;
+    const std::vector<Block> blocks = ReadBlocks(file, &tiled);
+    const size_t absent = size_t(std::count_if(blocks.begin(), blocks.end(), [](const Block& b) {
+      return b.offset == 0 && b.bytes == 0;
+    }));
+    EXPECT_GT(absent, 0u);
+    if (c.blank < 0) {
+      EXPECT_EQ(absent, blocks.size());
+    }
+
+    CMapolinChart chart;
+    ASSERT_EQ(chart.LoadChart(file), 1) << chart.GetStatusText();
+    ASSERT_EQ(chart.GetSize().cx, w);
+    const uint8_t* dib = chart.GetDIB().data();
+    const uint8_t* bits = GetDIBPixelBits(dib);
+    const uint32_t rowSize = GetDIBRowSize(dib);
+    const bool nibbles = GetDIBBitCount(dib) == 4;
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* line = bits + size_t(h - 1 - y) * rowSize;
+        const int got = nibbles ? ((x & 1) ? line[x / 2] & 0x0F : line[x / 2] >> 4) : line[x];
+        const int expected = uint8_t(gdal[size_t(y) * w + x]);
+        if (got != expected && ++wrong <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << got << ", GDAL reads " << expected;
+      }
+    EXPECT_EQ(wrong, 0);
+    // The blank shows: a corner pixel has the blank's colour, the drawn
+    // part its own.
+    EXPECT_EQ(uint8_t(gdal[0]), std::abs(c.blank));
+    if (c.blank >= 0) {
+      EXPECT_EQ(uint8_t(gdal[size_t(250) * w + 400]), (400 + 750) % 16);
+    }
+  }
+}
+
 // The chart's own record (key 40960) of a file made elsewhere: fixed-width
 // texts, or binary values where the texts belong (a double's bytes read as
 // "{\x14\xAEG\xE1z\xEC?"). Only a record of text is the chart's; any other

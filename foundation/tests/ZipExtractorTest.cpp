@@ -595,3 +595,138 @@ TEST(ZipExtractor, CompressibleDataAndFolderEntriesAreReadAsPythonsZipfileReadsT
   }
   EXPECT_EQ(files, 14 + 40);
 }
+
+// Entries that share their data (one packed stream quoted by many entries,
+// the archive unpacking far more than it holds, or an entry reaching into
+// the directory) are refused when the archive is opened, before anything is
+// written; the same entries each with data of their own unpack.
+TEST(ZipExtractor, EntriesSharingTheirDataAreRefusedBeforeAnythingIsWritten) {
+  const std::string dir = testenv::MakeDir("zip-overlap");
+  const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f", "g", "h"};
+  const size_t zeros = 256 * 1024;
+  const testzip::OverlappingZip shared = testzip::MakeOverlappingZip(names, zeros, false);
+  const testzip::OverlappingZip apart = testzip::MakeOverlappingZip(names, zeros, true);
+  // Every entry of the shared archive unpacks the whole kernel: the archive
+  // unpacks to far more than it holds.
+  ASSERT_LT(shared.bytes.size() * 8, names.size() * zeros);
+  testenv::WriteFileBytes(dir + "shared.zip", shared.bytes);
+  testenv::WriteFileBytes(dir + "apart.zip", apart.bytes);
+
+  // The same entries apart: a sound archive, every entry what it says.
+  {
+    CUnpackedArchive unpacked;
+    ASSERT_TRUE(unpacked.Unpack(dir + "apart.zip", dir + "scratch/")) << unpacked.Error();
+    ASSERT_EQ(unpacked.Files(), names);
+    for (size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(testenv::ReadFileBytes(unpacked.Folder() + names[i]), apart.contents[i])
+          << names[i];
+  }
+
+  // The last entry's packed size in the directory made to reach into the
+  // directory itself.
+  std::string intoDirectory = apart.bytes;
+  {
+    const size_t central = intoDirectory.rfind(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    const size_t packedAt = central + 20;
+    uint32_t packed = 0;
+    for (int i = 3; i >= 0; --i) packed = packed << 8 | uint8_t(intoDirectory[packedAt + i]);
+    packed += 10;
+    for (int i = 0; i < 4; ++i) intoDirectory[packedAt + i] = char(packed >> (8 * i) & 0xFF);
+    testenv::WriteFileBytes(dir + "into-directory.zip", intoDirectory);
+  }
+
+  struct Case {
+    const char* archive;
+    std::string refusal;
+  } cases[] = {
+      {"shared.zip", "The archive is damaged: the entries \"a\" and \"b\" share their data."},
+      {"into-directory.zip",
+       "The archive is damaged: the entry \"h\" and the directory share their data."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    // Opened, it shows no entry to extract one by one.
+    CZipExtractor zip(dir + c.archive);
+    ASSERT_TRUE(zip.IsOpen());
+    EXPECT_EQ(zip.GetEntryCount(), 0u);
+    EXPECT_FALSE(zip.FindFirstEntry(nullptr));
+    EXPECT_FALSE(zip.CheckArchive(dir + "one"));
+    EXPECT_EQ(zip.GetLastError(), c.refusal);
+    // Unpacked whole, it is refused before the unpacking starts.
+    CUnpackedArchive unpacked;
+    int calls = 0;
+    EXPECT_FALSE(unpacked.Unpack(dir + c.archive, dir + "scratch/", [&](int, int) {
+      ++calls;
+      return true;
+    }));
+    EXPECT_EQ(unpacked.Error(), c.refusal);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(fs::is_empty(dir + "scratch"));
+  }
+  // unzip refuses the shared archive too: the construction is the one it
+  // knows.
+  if (std::system("command -v unzip >/dev/null 2>&1") == 0) {
+    const std::string command = "unzip -tqq '" + dir + "shared.zip' >'" + dir + "unzip.txt' 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_NE(testenv::ReadFileBytes(dir + "unzip.txt").find("overlapped"), std::string::npos)
+        << testenv::ReadFileBytes(dir + "unzip.txt");
+  }
+}
+
+// Archives Info-ZIP's zip makes, entries one after another, unpack whole:
+// zeros of 1, 10 and 100 MiB, several files, and entries followed by data
+// descriptors (forced, and written by zip writing to a pipe, the zip64 form).
+TEST(ZipExtractor, ArchivesMadeByZipUnpack) {
+  if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip is not installed";
+  const std::string dir = testenv::MakeDir("zip-made");
+  const std::string src = testenv::MakeDir("zip-made/src");
+  const auto run = [](const std::string& command) {
+    return std::system(("cd '" + testenv::Root() + "zip-made/src' && " + command).c_str());
+  };
+  // Zero-filled files made sparse, so only the archives take room.
+  for (int mib : {1, 10, 100})
+    ASSERT_EQ(run(Format("truncate -s %dM zeros%d.dat && zip -q ../zeros%d.zip zeros%d.dat", mib,
+                         mib, mib, mib)),
+              0);
+  const std::string text = [] {
+    std::string t;
+    for (int i = 0; i < 2000; ++i) t += Format("line %d of chart 1234\n", i);
+    return t;
+  }();
+  testenv::WriteFileBytes(src + "Charts/Folio.CAT", "catalogue");
+  testenv::WriteFileBytes(src + "Charts/1234/notes.nte", text);
+  testenv::WriteFileBytes(src + "Charts/1234/chart.gtx", Noise(30000, 11));
+  testenv::WriteFileBytes(src + "Charts/empty.dat", "");
+  ASSERT_EQ(run("zip -qr ../several.zip Charts"), 0);
+  ASSERT_EQ(run("zip -qr -fd ../descriptors.zip Charts"), 0);
+  ASSERT_EQ(run("zip -qr - Charts | cat > ../piped.zip"), 0);
+  ASSERT_EQ(run("echo x | zip -q - - | cat > ../stdin.zip"), 0);
+
+  const std::vector<std::string> tree = {
+      "Charts/",          "Charts/1234/",    "Charts/1234/chart.gtx", "Charts/1234/notes.nte",
+      "Charts/Folio.CAT", "Charts/empty.dat"};
+  struct Case {
+    const char* archive;
+    std::vector<std::string> files;  // with their folders
+  } cases[] = {
+      {"zeros1.zip", {"zeros1.dat"}},
+      {"zeros10.zip", {"zeros10.dat"}},
+      {"zeros100.zip", {"zeros100.dat"}},
+      {"several.zip", tree},
+      {"descriptors.zip", tree},
+      {"piped.zip", tree},
+      {"stdin.zip", {"-"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    CUnpackedArchive unpacked;
+    ASSERT_TRUE(unpacked.Unpack(dir + c.archive, dir + "scratch/")) << unpacked.Error();
+    EXPECT_EQ(Tree(unpacked.Folder()), c.files);
+    for (const std::string& name : c.files) {
+      if (name.back() == '/') continue;
+      const std::string expected = name == "-" ? "x\n" : testenv::ReadFileBytes(src + name);
+      EXPECT_EQ(testenv::ReadFileBytes(unpacked.Folder() + name), expected) << name;
+    }
+  }
+}

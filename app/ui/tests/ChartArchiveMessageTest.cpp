@@ -77,6 +77,14 @@ TEST(ChartArchiveMessage, RefusedArchivesAtAStartGiveOneReportAfterTheTerms) {
          testenv::WriteFileBytes(p, wholeBytes.substr(0, wholeBytes.size() / 2));
          return true;
        }},
+      {"entries sharing one packed stream",
+       [](const std::string& p) {
+         testenv::WriteFileBytes(
+             p, testzip::MakeOverlappingZip({"Charts/Folio.CAT", "Charts/a.gtx", "Charts/b.gtx"},
+                                            100000, false)
+                    .bytes);
+         return true;
+       }},
   };
   std::vector<std::string> archives;
   for (int i = 1; i <= 13; ++i) {
@@ -138,6 +146,12 @@ TEST(ChartArchiveMessage, RefusedArchivesAtAStartGiveOneReportAfterTheTerms) {
   // The duplicate catalogue's reason, as the archive check words it.
   EXPECT_NE(report.find(archives[2] + " is not a valid chart file: the archive holds the entry "
                                       "\\\"Charts/Folio.CAT\\\" more than once."),
+            std::string::npos)
+      << report;
+  // Entries that share their data, as the archive check words it.
+  EXPECT_NE(report.find(archives[6] + " is not a valid chart file: the archive is damaged: the "
+                                      "entries \\\"Charts/Folio.CAT\\\" and \\\"Charts/a.gtx\\\" "
+                                      "share their data."),
             std::string::npos)
       << report;
   // Chart corrections are the program's own data, not a folder of the
