@@ -182,7 +182,8 @@ bool ReadTextPosition(std::string_view field, bool latitude, double* radians,
                       std::string* refusal) {
   // ParseAngle reads the field as it stands, each mark the unit of the
   // number it follows. A position in a file also needs its hemisphere
-  // letter, takes no sign and is never in grads.
+  // letter, takes no sign and is never in grads; a NUL would end the text
+  // ParseAngle sees before the field ends.
   const std::string text(field);
   const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
   const auto isOwnLetter = [latitude](char c) {
@@ -194,7 +195,7 @@ bool ReadTextPosition(std::string_view field, bool latitude, double* radians,
   while (e > b && isBlank(text[e - 1])) --e;
   const bool lettered = b < e && (isOwnLetter(text[b]) || isOwnLetter(text[e - 1]));
   const bool grammar =
-      lettered && text.find_first_of("+-gG") == std::string::npos &&
+      lettered && text.find_first_of(std::string_view("+-gG\0", 5)) == std::string::npos &&
       AngleRefusalReason(text.c_str(), latitude ? ANGLE_LATITUDE_DM : ANGLE_LONGITUDE_DM).empty();
   const double value =
       grammar ? ParseAngle(text.c_str(), latitude ? ANGLE_LATITUDE_DM : ANGLE_LONGITUDE_DM)

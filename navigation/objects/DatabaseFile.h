@@ -22,8 +22,9 @@ constexpr int DB_WRITE_ERROR = -13;
 constexpr int DB_CLOSE_ERROR = -14;
 constexpr int DB_BAD_TEXT_HEADER =
     -17;  // text waypoint file: banner or version line missing or short
-// Native file short; text file: a line missing or not a record of its kind
-// (LastImportRefusal names it), or a route file's header short.
+// Native file short or holding a value its rules refuse; text file: a line
+// missing, not a record of its kind or holding a value the database cannot
+// keep (LastImportRefusal names it), or a route file's header short.
 constexpr int DB_SHORT = -18;
 constexpr int DB_DELETE_FAILED = -19;  // the file of an empty database could not be deleted
 constexpr int DB_OTHER_KIND = -20;     // native file: a database of another kind (DatabaseKind.h)
