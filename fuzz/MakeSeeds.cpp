@@ -11,8 +11,10 @@
 #include "foundation/ChartCatalogue.h"
 #include "fuzz/FuzzSupport.h"
 #include "instruments/MagHdgDevnGraph.h"
+#include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
 #include "tide/TideFiles.h"
 
@@ -197,6 +199,32 @@ static void NavigationFiles(const fs::path& root) {
   waypoints.Save((folder + "seed.txt").c_str());
   Put(root / "navigationfiles", "wpt", std::string(1, '\0') + Slurp(folder + "seed.WPT"));
   Put(root / "navigationfiles", "wtxt", std::string(1, '\2') + Slurp(folder + "seed.txt"));
+  // The three text imports: an export of each kind, and the waypoints'
+  // export as UTF-8 with a byte-order mark, as an editor saves it.
+  const std::string waypointText = Slurp(folder + "seed.txt");
+  Put(root / "waypointtext", "export", waypointText);
+  Put(root / "waypointtext", "utf8", "\xEF\xBB\xBF" + text::Cp1252ToUtf8(waypointText));
+  CRouteList routes;
+  CRoute route;
+  route.DeleteAllPoints();
+  route.m_sName = "Seed run";
+  route.m_sDescription = "two\r\nlines";
+  for (int i = 1; i <= waypoints.GetCount(); ++i) route.AppendWaypoint(*waypoints.GetListItemAt(i));
+  routes.AddRoute(&route);
+  routes.Save((folder + "seed-routes.txt").c_str());
+  Put(root / "routetext", "export", Slurp(folder + "seed-routes.txt"));
+  CBoundaryList boundaries;
+  CBoundary fence;
+  fence.m_sName = "Seed fence";
+  for (int i = 1; i <= waypoints.GetCount(); ++i) {
+    CBoundaryMark mark;
+    mark.m_sName = waypoints.GetListItemAt(i)->m_sName;
+    mark.m_Position = waypoints.GetListItemAt(i)->m_Position;
+    fence.AddMark(mark);
+  }
+  boundaries.AddBoundary(fence);
+  boundaries.Save((folder + "seed-boundaries.txt").c_str());
+  Put(root / "boundarytext", "export", Slurp(folder + "seed-boundaries.txt"));
 }
 
 int main(int argc, char** argv) {

@@ -56,6 +56,15 @@ int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out,
     words = Format("the number of marks \"%lld\" is below 0", (long long)f[0].integer);
     read = DB_SHORT;
   }
+  if (read == DB_OK) {
+    // The values the native database takes, by the same rules.
+    if (const ValueRule* fault =
+            BoundaryValueFault(double(f[3].integer), double(f[4].integer), double(f[5].integer),
+                               double(f[6].integer), kTextRecord)) {
+      words = ValueRefusal(*fault, HeaderLayout(), f);
+      read = DB_SHORT;
+    }
+  }
   if (read != DB_OK) {
     if (f.size() >= 2 && out) out->name = f[1].text;  // for the refusal's words
     if (refusal) *refusal = std::move(words);
@@ -65,10 +74,10 @@ int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out,
   out->markCount = int(f[0].integer);
   out->name = f[1].text;
   out->description = f[2].text;
-  out->display = static_cast<uint8_t>(f[3].integer);
-  out->filled = static_cast<uint8_t>(f[4].integer);
+  out->display = f[3].integer == 1 ? 1 : 0;
+  out->filled = f[4].integer == 1 ? 1 : 0;
   out->hatchStyle = int(f[5].integer);
-  out->alarmOnEntry = static_cast<uint8_t>(f[6].integer);
+  out->alarmOnEntry = f[6].integer == 1 ? 1 : 0;
   out->colour = static_cast<uint32_t>(f[7].integer);
   out->reserved = static_cast<uint32_t>(f[8].integer);
   return DB_OK;
@@ -77,7 +86,13 @@ int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out,
 int ParseBoundaryMarkLine(const std::string& line, CBoundaryMark& out, std::string* refusal) {
   std::vector<TextFieldValue> f;
   std::string words;
-  const int read = ReadTextRecord(line, MarkLayout(), &f, &words);
+  int read = ReadTextRecord(line, MarkLayout(), &f, &words);
+  if (read == DB_OK) {
+    if (const ValueRule* fault = BoundaryMarkValueFault(double(f[4].integer), kTextRecord)) {
+      words = ValueRefusal(*fault, MarkLayout(), f);
+      read = DB_SHORT;
+    }
+  }
   if (read != DB_OK) {
     if (!f.empty()) out.m_sName = f[0].text;  // for the refusal's words
     if (refusal) *refusal = std::move(words);

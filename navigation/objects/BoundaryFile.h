@@ -46,9 +46,10 @@ class CBoundaryFile {
   int WriteBoundary(CByteWriter& file, const CBoundary& boundary);
 };
 
-// Read a header line of nine fields and a mark line of seven (the record
-// grammar of DatabaseFile.h): 1 with the record or mark set; -18 (DB_SHORT)
-// for a line that is not of its kind (or a mark count below 0), -21
+// Read a header line of nine fields and a mark line of seven (UTF-8, the
+// record grammar of DatabaseFile.h): 1 with the record or mark set; -18
+// (DB_SHORT) for a line that is not of its kind (or a mark count below 0, or
+// a value its rules in DatabaseRecords.h refuse), -21
 // (DB_BAD_POSITION) for a position that is not a position, with only the
 // name set (when it was read) and *refusal (when given) saying what is wrong.
 int ParseBoundaryHeaderLine(const std::string& line, BoundaryHeaderRecord* out,

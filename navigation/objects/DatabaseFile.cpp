@@ -98,14 +98,22 @@ std::string FormatTextStringField(const std::string& utf8, bool description) {
 
 namespace {
 
+// The marks of the text form as a line holds them once the file's bytes are
+// mapped to UTF-8.
+constexpr std::string_view kOpen = "\xC2\xAB";
+constexpr std::string_view kClose = "\xC2\xBB";
+constexpr std::string_view kPilcrowUtf8 = "\xC2\xB6";
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Field text for a refusal's words: UTF-8, and no longer than a line of a
-// message box.
-std::string Shown(std::string_view bytes) {
+// Field text for a refusal's words: no longer than a line of a message box,
+// never cut inside a character.
+std::string Shown(std::string_view utf8) {
   constexpr size_t kMaxShown = 60;
-  if (bytes.size() <= kMaxShown) return text::Cp1252ToUtf8(bytes);
-  return text::Cp1252ToUtf8(bytes.substr(0, kMaxShown)) + "...";
+  if (utf8.size() <= kMaxShown) return std::string(utf8);
+  size_t end = kMaxShown;
+  while (end > 0 && (uint8_t(utf8[end]) & 0xC0) == 0x80) --end;
+  return std::string(utf8.substr(0, end)) + "...";
 }
 
 bool IsTextKind(TextFieldKind kind) {
@@ -129,6 +137,27 @@ bool IsPlainNumber(std::string_view s, bool sign, bool fraction) {
   return i == s.size();
 }
 
+// The first character of a UTF-8 text that Windows-1252, the code page of
+// the native files and the export, has no byte for; empty when there is
+// none.
+std::string FirstUnstorable(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = 1;
+    const uint8_t lead = uint8_t(utf8[i]);
+    if (lead >= 0xF0)
+      n = 4;
+    else if (lead >= 0xE0)
+      n = 3;
+    else if (lead >= 0xC0)
+      n = 2;
+    n = std::min(n, utf8.size() - i);
+    const std::string_view c = utf8.substr(i, n);
+    if (n > 1 && text::Cp1252ToUtf8(text::Utf8ToCp1252(c)) != c) return std::string(c);
+    i += n;
+  }
+  return std::string();
+}
+
 // The words of a position field that is refused.
 std::string PositionRefusal(std::string_view field, bool latitude, bool grammar) {
   if (grammar)
@@ -147,82 +176,32 @@ std::string PositionRefusal(std::string_view field, bool latitude, bool grammar)
                       Shown(field).c_str());
 }
 
-// The numbers and the hemisphere letter of a position field as one text
-// ParseAngle reads alike in every version: the numbers separated by one
-// blank, a point for the decimal mark, the letter at the end in upper case.
-// Empty when the field is not of the position grammar.
-std::string PositionText(std::string_view f, bool latitude) {
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-  const auto isMark = [](char c) { return c == '\xB0' || c == '\'' || c == '"'; };
-  const auto isOwnLetter = [latitude](char c) {
-    const char u = char(c & ~0x20);
-    return latitude ? (u == 'N' || u == 'S') : (u == 'E' || u == 'W');
-  };
-  size_t b = 0, e = f.size();
-  while (b < e && isBlank(f[b])) ++b;
-  while (e > b && isBlank(f[e - 1])) --e;
-  char letter = 0;
-  if (b < e && isOwnLetter(f[b])) {
-    letter = char(f[b] & ~0x20);
-    ++b;
-    while (b < e && isBlank(f[b])) ++b;
-  }
-  if (e > b && isOwnLetter(f[e - 1])) {
-    if (letter) return std::string();  // a letter at each end
-    letter = char(f[e - 1] & ~0x20);
-    --e;
-    while (e > b && isBlank(f[e - 1])) --e;
-  }
-  if (!letter || b == e) return std::string();
-  const std::string_view body = f.substr(b, e - b);
-  const char decimalMark = body.find('.') == std::string_view::npos ? ',' : '.';
-  std::vector<std::string> numbers;
-  bool decimalSeen = false, inNumber = false;
-  for (size_t i = 0; i < body.size(); ++i) {
-    const char c = body[i];
-    if (IsDigit(c)) {
-      if (!inNumber) {
-        if (decimalSeen || numbers.size() == 3) return std::string();  // after the last number
-        numbers.emplace_back();
-        inNumber = true;
-      }
-      numbers.back() += c;
-    } else if (c == decimalMark) {
-      // The decimal mark follows the digits of a number, or a mark just
-      // after them ("30'.5"), and digits follow it.
-      const bool afterDigits = inNumber || (i > 0 && isMark(body[i - 1]) && i > 1 &&
-                                            IsDigit(body[i - 2]) && !numbers.empty());
-      if (decimalSeen || !afterDigits || i + 1 >= body.size() || !IsDigit(body[i + 1]))
-        return std::string();
-      decimalSeen = true;
-      numbers.back() += '.';
-      inNumber = true;
-    } else if ((isBlank(c) || isMark(c)) && !numbers.empty()) {
-      inNumber = false;  // separates numbers, or ends the last
-    } else {
-      return std::string();
-    }
-  }
-  std::string out;
-  for (const std::string& n : numbers) {
-    if (!out.empty()) out += ' ';
-    out += n;
-  }
-  return out + letter;
-}
-
 }  // namespace
 
 bool ReadTextPosition(std::string_view field, bool latitude, double* radians,
                       std::string* refusal) {
-  const std::string plain = PositionText(field, latitude);
-  if (plain.empty()) {
-    if (refusal) *refusal = PositionRefusal(field, latitude, true);
-    return false;
-  }
-  const double value = ParseAngle(plain.c_str(), latitude ? ANGLE_LATITUDE_DM : ANGLE_LONGITUDE_DM);
+  // ParseAngle reads the field as it stands, each mark the unit of the
+  // number it follows. A position in a file also needs its hemisphere
+  // letter, takes no sign and is never in grads; a NUL would end the text
+  // ParseAngle sees before the field ends.
+  const std::string text(field);
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto isOwnLetter = [latitude](char c) {
+    const char u = char(c & ~0x20);
+    return latitude ? (u == 'N' || u == 'S') : (u == 'E' || u == 'W');
+  };
+  size_t b = 0, e = text.size();
+  while (b < e && isBlank(text[b])) ++b;
+  while (e > b && isBlank(text[e - 1])) --e;
+  const bool lettered = b < e && (isOwnLetter(text[b]) || isOwnLetter(text[e - 1]));
+  const bool grammar =
+      lettered && text.find_first_of(std::string_view("+-gG\0", 5)) == std::string::npos &&
+      AngleRefusalReason(text.c_str(), latitude ? ANGLE_LATITUDE_DM : ANGLE_LONGITUDE_DM).empty();
+  const double value =
+      grammar ? ParseAngle(text.c_str(), latitude ? ANGLE_LATITUDE_DM : ANGLE_LONGITUDE_DM)
+              : kNoValue;
   if (!HasValue(value)) {
-    if (refusal) *refusal = PositionRefusal(field, latitude, false);
+    if (refusal) *refusal = PositionRefusal(field, latitude, !grammar);
     return false;
   }
   *radians = value;
@@ -240,8 +219,8 @@ int ReadTextRecord(std::string_view line, const std::vector<TextFieldDef>& layou
   // Quoted fields that follow each other meet at "»,«": a line that holds
   // more of them than its layout has such meetings has a text holding one,
   // which cannot be told from the end of a field.
-  const char meeting[] = {kCloseQuote, ',', kOpenQuote};
-  const std::string_view separator(meeting, 3);
+  const std::string separator = std::string(kClose) + "," + std::string(kOpen);
+  const std::string closeComma = std::string(kClose) + ",";
   size_t meetings = 0, found = 0;
   for (size_t f = 0; f + 1 < layout.size(); ++f)
     if (IsTextKind(layout[f].kind) && IsTextKind(layout[f + 1].kind)) ++meetings;
@@ -265,40 +244,52 @@ int ReadTextRecord(std::string_view line, const std::vector<TextFieldDef>& layou
     }
     TextFieldValue value;
     if (IsTextKind(def.kind)) {
-      if (pos >= line.size() || line[pos] != kOpenQuote)
+      if (line.substr(pos, kOpen.size()) != kOpen)
         return refuse(DB_SHORT, Format("the %s does not begin with \xC2\xAB", def.name));
+      const size_t start = pos + kOpen.size();
       bool lastQuoted = true;
       for (size_t g = f + 1; g < layout.size() && lastQuoted; ++g)
         lastQuoted = !IsTextKind(layout[g].kind);
       size_t close;
       if (f + 1 < layout.size() && IsTextKind(layout[f + 1].kind)) {
-        close = line.find(separator, pos + 1);
+        close = line.find(separator, start);
       } else if (lastQuoted) {
-        close = line.rfind(kCloseQuote);
-        if (close != std::string_view::npos && close <= pos) close = std::string_view::npos;
+        close = line.rfind(kClose);
+        if (close != std::string_view::npos && close < start) close = std::string_view::npos;
       } else {
-        close = line.find(separator.substr(0, 2), pos + 1);
+        close = line.find(closeComma, start);
       }
       if (close == std::string_view::npos)
         return refuse(DB_SHORT, Format("the %s has no closing \xC2\xBB", def.name));
-      const std::string_view raw = line.substr(pos + 1, close - pos - 1);
-      pos = close + 1;
+      const std::string_view raw = line.substr(start, close - start);
+      pos = close + kClose.size();
       if (def.kind == kLatitudeField || def.kind == kLongitudeField) {
         if (!ReadTextPosition(raw, def.kind == kLatitudeField, &value.real, &words))
           return refuse(DB_BAD_POSITION, std::move(words));
-        value.text = text::Cp1252ToUtf8(raw);
-      } else if (def.kind == kDescriptionField) {
-        std::string bytes;
-        bytes.reserve(raw.size() + 8);
-        for (const char c : raw) {
-          if (c == kPilcrow)
-            bytes += "\r\n";
-          else
-            bytes += c;
-        }
-        value.text = text::Cp1252ToUtf8(bytes);
+        value.text = std::string(raw);
       } else {
-        value.text = text::Cp1252ToUtf8(raw);
+        std::string text;
+        if (def.kind == kDescriptionField) {
+          text.reserve(raw.size() + 8);
+          for (size_t i = 0; i < raw.size();) {
+            if (raw.substr(i, kPilcrowUtf8.size()) == kPilcrowUtf8) {
+              text += "\r\n";
+              i += kPilcrowUtf8.size();
+            } else {
+              text += raw[i++];
+            }
+          }
+        } else {
+          text = std::string(raw);
+        }
+        // The databases keep their texts in Windows-1252: a character it
+        // has no byte for would come back as another.
+        const std::string other = FirstUnstorable(text);
+        if (!other.empty())
+          return refuse(DB_SHORT,
+                        Format("the %s \"%s\" holds \"%s\", a character a database cannot keep",
+                               def.name, Shown(raw).c_str(), other.c_str()));
+        value.text = std::move(text);
       }
     } else {
       const size_t comma = line.find(',', pos);
@@ -306,6 +297,7 @@ int ReadTextRecord(std::string_view line, const std::vector<TextFieldDef>& layou
       const std::string_view number = line.substr(pos, end - pos);
       pos = end;
       const std::string shown = Shown(number);
+      value.text = std::string(number);
       if (def.kind == kRealField) {
         if (!IsPlainNumber(number, true, true))
           return refuse(DB_SHORT, Format("the %s \"%s\" is not a number", def.name, shown.c_str()));
@@ -352,6 +344,56 @@ void RefuseImportLine(const std::string& record, int line, const std::string& wh
                        : Format("%s (line %d): %s.", record.c_str(), line, what.c_str()));
 }
 
+namespace {
+
+// A text of well-formed UTF-8: no stray continuation byte, no sequence cut
+// short, longer than needed, for a surrogate or beyond U+10FFFF.
+bool IsUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const uint8_t b = uint8_t(s[i]);
+    size_t n;
+    uint32_t cp;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      n = 1;
+      cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      n = 2;
+      cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      n = 3;
+      cp = b & 0x07;
+    } else {
+      return false;
+    }
+    if (s.size() - i <= n) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      const uint8_t c = uint8_t(s[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// The characters (not bytes) from pos to at most n of them: the end.
+size_t AfterChars(const std::string& utf8, size_t pos, size_t n) {
+  while (pos < utf8.size() && n > 0) {
+    ++pos;
+    while (pos < utf8.size() && (uint8_t(utf8[pos]) & 0xC0) == 0x80) ++pos;
+    --n;
+  }
+  return n == 0 ? pos : std::string::npos;
+}
+
+}  // namespace
+
 int CDatabaseTextReader::Open(const std::string& path) {
   m_text.clear();
   m_pos = 0;
@@ -369,18 +411,28 @@ int CDatabaseTextReader::Open(const std::string& path) {
   std::fclose(f);
   if (failed) return DB_READ_ERROR;
   raw.resize(got);
-  m_text.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    m_text += raw[i];
+  // A byte-order mark is no text. A file of well-formed UTF-8 that holds
+  // other characters than ASCII is UTF-8, as editors save it; any other is
+  // Windows-1252, as the program writes it (its guillemets are never
+  // well-formed UTF-8).
+  std::string_view bytes(raw);
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; });
+  const std::string utf8 = ascii || IsUtf8(bytes) ? std::string(bytes) : text::Cp1252ToUtf8(bytes);
+  m_text.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    m_text += utf8[i];
   }
   return DB_OK;
 }
 
 bool CDatabaseTextReader::ReadChars(size_t n, std::string* out) {
-  if (m_text.size() - m_pos < n) return false;
-  out->assign(m_text, m_pos, n);
-  m_pos += n;
+  const size_t end = AfterChars(m_text, m_pos, n);
+  if (end == std::string::npos) return false;
+  out->assign(m_text, m_pos, end - m_pos);
+  m_pos = end;
   return true;
 }
 
@@ -416,8 +468,8 @@ bool CDatabaseTextReader::ReadHeader() {
   if (!ReadLine(&version)) return false;
   // The version text between double quotes: a line that is not (the first
   // record joined to it by a lost line end, say) is no header.
-  return version.size() >= size_t(kDatabaseMinVersionLine) && version.front() == '"' &&
-         version.back() == '"';
+  return AfterChars(version, 0, kDatabaseMinVersionLine) != std::string::npos &&
+         version.front() == '"' && version.back() == '"';
 }
 
 namespace {

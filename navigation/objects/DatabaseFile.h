@@ -22,8 +22,9 @@ constexpr int DB_WRITE_ERROR = -13;
 constexpr int DB_CLOSE_ERROR = -14;
 constexpr int DB_BAD_TEXT_HEADER =
     -17;  // text waypoint file: banner or version line missing or short
-// Native file short; text file: a line missing or not a record of its kind
-// (LastImportRefusal names it), or a route file's header short.
+// Native file short or holding a value its rules refuse; text file: a line
+// missing, not a record of its kind or holding a value the database cannot
+// keep (LastImportRefusal names it), or a route file's header short.
 constexpr int DB_SHORT = -18;
 constexpr int DB_DELETE_FAILED = -19;  // the file of an empty database could not be deleted
 constexpr int DB_OTHER_KIND = -20;     // native file: a database of another kind (DatabaseKind.h)
@@ -65,40 +66,42 @@ std::string FormatTextStringField(const std::string& utf8, bool description);
 
 // --- reading a record line ------------------------------------------------------
 //
-// A record line is read by this grammar, the form every version of the
-// program has written (Windows-1252 bytes, the line end removed):
+// A file is read as UTF-8 when it is well-formed UTF-8 holding characters
+// beyond ASCII (as editors save it), otherwise as Windows-1252 (as the
+// program writes it); a UTF-8 byte-order mark in front is skipped. A record
+// line, so mapped to UTF-8 and its line end removed, is read by this
+// grammar, the form every version of the program has written:
 //
 //   line      = field *("," field)    exactly the kind's fields, nothing after the last
-//   quoted    = "«" bytes "»"         text, description and position fields, read whole
+//   quoted    = "«" text "»"          text, description and position fields, read whole
 //                                     whatever their length. A quoted field followed by
 //                                     another ends at the first "»,«" after its "«"; the
 //                                     last quoted field of a line ends at the line's last
 //                                     "»" (numbers hold none). So a text may hold "»";
 //                                     a line with more "»,«" than its quoted fields
-//                                     meet at is refused (a text holds one).
+//                                     meet at is refused (a text holds one). A text
+//                                     holding a character Windows-1252 has none for
+//                                     (the databases keep their texts in it) is refused.
 //   integer   = ["-"] digit+          within 32 bits
 //   unsigned  = digit+                within 32 bits
 //   real      = ["-"] digit+ ["." digit+], finite
 //
 // No blanks around numbers, no "+", no exponent. A description's pilcrows
-// are line breaks (CR LF); texts are converted to UTF-8.
+// are line breaks (CR LF).
 //
-// A position field (latitude or longitude) holds between its guillemets
+// A position field (latitude or longitude) is read by ParseAngle
+// (AngleFormat.h) as it stands, with the format word of its kind (520, 528):
+// one to three numbers, each mark the unit of the number it follows
+// ("30'.500N" is 30.5 minutes and no degrees, so refused as a latitude
+// without degrees is; "41° 15\"N" and "21' 41°N" are refused), a decimal
+// mark in the last number only. A file's position also needs exactly one
+// hemisphere letter of the field's own kind, N or S for a latitude and E or
+// W for a longitude (either case), in front or at the end, and takes no
+// sign and no grads. Beyond 90 (180) degrees, or minutes or seconds of 60
+// or more, refuse the field too.
 //
-//   position  = blank* [H blank*] number *(separator number) [separator] [H] blank*
-//
-// with exactly one hemisphere letter H of the field's own kind, N or S for a
-// latitude and E or W for a longitude (either case), in front or at the end;
-// one to three numbers (degrees, minutes, seconds) of digits, separated and
-// followed by blanks and the degree (0xB0), minute (') and second (") marks,
-// as in 41° 30' 15"N (a number comes first); one decimal
-// mark, a point (or a comma in a field without a point) followed by digits,
-// in the last number only. A mark just before the decimal mark separates
-// nothing ("30'.500" is 30.5 minutes, as the program writes it). Any other
-// character, a letter of the other kind, a sign or a fourth number refuses
-// the field. The value is what ParseAngle reads of the numbers and the
-// letter: beyond 90 (180) degrees, or minutes or seconds of 60 or more,
-// refuse the field too.
+// The values a record's numbers may take are checked by the kind's rules
+// (DatabaseRecords.h), the same rules the native reader keeps.
 
 enum TextFieldKind {
   kTextField,
@@ -117,7 +120,8 @@ struct TextFieldDef {
 };
 
 // A field read: text fields their UTF-8 text; integer and unsigned fields
-// integer; real fields real; position fields real, in radians.
+// integer; real fields real; position fields real, in radians. text holds
+// every field's text as the line has it (a number's digits too).
 struct TextFieldValue {
   std::string text;
   int64_t integer = 0;
@@ -131,10 +135,11 @@ struct TextFieldValue {
 // field and why ("the symbol "x" is not a whole number"). On failure
 // *fields holds the fields read before the failing one, so that the refusal
 // can name the record.
+// The line is UTF-8 (CDatabaseTextReader maps the file's bytes).
 int ReadTextRecord(std::string_view line, const std::vector<TextFieldDef>& layout,
                    std::vector<TextFieldValue>* fields, std::string* refusal);
 
-// A position field's text (between its guillemets, Windows-1252) read by the
+// A position field's text (between its guillemets, UTF-8) read by the
 // position grammar: true with *radians set; false with *refusal (when
 // given) naming the field ("the latitude "95 00.000N" is not a latitude ...").
 bool ReadTextPosition(std::string_view field, bool latitude, double* radians, std::string* refusal);
@@ -146,13 +151,14 @@ std::string Counted(int n, const char* noun);
 // <what>." or, with no record, "Line N: <what>.".
 void RefuseImportLine(const std::string& record, int line, const std::string& what);
 
-// A text-form file read whole, its CR LF line ends turned into '\n' as a
-// text stream does.
+// A text-form file read whole, its bytes mapped to UTF-8 (Windows-1252 or
+// UTF-8, see above) and its CR LF line ends turned into '\n' as a text
+// stream does.
 class CDatabaseTextReader {
  public:
   // 1, -11 when the file cannot be opened, -12 when it cannot be read.
   int Open(const std::string& path);
-  // n characters (false when fewer remain).
+  // n characters, not bytes (false when fewer remain).
   bool ReadChars(size_t n, std::string* out);
   // The next line without its line end; false at the end of the file.
   bool ReadLine(std::string* out);

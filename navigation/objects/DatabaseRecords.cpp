@@ -2,28 +2,108 @@
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <new>
+#include <utility>
 
 #include "navigation/objects/Boundary.h"
+#include "platform/core/Text.h"
 
 namespace {
 
-// The values a writer of these files writes, and nothing else: a field
-// outside them is a damaged file (or one of another kind whose bytes happen
-// to line up), never a value to take on.
-bool IsFlag(uint8_t v) { return v <= 1; }
-bool IsLabelMode(int32_t v) { return v >= 0 && v <= 3; }
-// A stored position in radians, or the "position unknown" marker.
+constexpr double kAnyDistance = std::numeric_limits<double>::max();
+
+const ValueRule kFlag[] = {
+    {"shown flag", "0 or 1", 0, 1, 1},          {"arrival circle flag", "0 or 1", 0, 1, 1},
+    {"auto-advance flag", "0 or 1", 0, 1, 1},   {"leg labels flag", "0 or 1", 0, 1, 1},
+    {"display flag", "0 or 1", 0, 1, 1},        {"filled flag", "0 or 1", 0, 1, 1},
+    {"alarm on entry flag", "0 or 1", 0, 1, 1},
+};
+enum {
+  kShownFlag,
+  kCircleFlag,
+  kAutoAdvanceFlag,
+  kLegLabelsFlag,
+  kDisplayFlag,
+  kFilledFlag,
+  kAlarmFlag
+};
+const ValueRule kLabelMode = {"label mode", "a label mode from 0 to 3", 0, 3, 3};
+const ValueRule kArrivalRadius = {"arrival radius", "a radius from 0 to 500 NM", 0, 500,
+                                  kAnyDistance};
+const ValueRule kSailingMethod = {"sailing method", "0 (great circle) or 1 (rhumb line)",
+                                  GREAT_CIRCLE, RHUMB_LINE, RHUMB_LINE};
+const ValueRule kTolerance = {"deviation tolerance", "a tolerance from 0 to 100 NM", 0, 100,
+                              kAnyDistance};
+const ValueRule kHatchStyle = {"hatch style", "a hatch style from -2 to 5", BOUNDARY_HATCH_NONE,
+                               HS_DIAGCROSS, HS_DIAGCROSS};
+
+// Whole-number rules: all but the two distances.
+bool Takes(const ValueRule& rule, double v, RecordSource source) {
+  const bool distance = &rule == &kArrivalRadius || &rule == &kTolerance;
+  const double high = source == kNativeRecord ? rule.storedHigh : rule.high;
+  return std::isfinite(v) && v >= rule.low && v <= high && (distance || v == std::floor(v));
+}
+
+const ValueRule* FirstFault(std::initializer_list<std::pair<const ValueRule*, double>> values,
+                            RecordSource source) {
+  for (const auto& [rule, v] : values)
+    if (!Takes(*rule, v, source)) return rule;
+  return nullptr;
+}
+
+// A stored position in radians, or the "position unknown" marker. A stored
+// field outside the values a writer of these files writes is a damaged file
+// (or one of another kind whose bytes happen to line up), never a value to
+// take on.
 bool IsStoredPosition(double lon, double lat) {
   if (lon == DBL_MAX && lat == DBL_MAX) return true;
   constexpr double kSlack = 1e-9;  // a degree value converted and back
   return std::isfinite(lon) && std::isfinite(lat) && std::fabs(lat) <= M_PI / 2 + kSlack &&
          std::fabs(lon) <= M_PI + kSlack;
 }
-// Nautical miles: an arrival radius or a deviation tolerance.
-bool IsDistance(double v) { return std::isfinite(v) && v >= 0; }
-
 }  // namespace
+
+const ValueRule* WaypointValueFault(double labelMode, double shown, double circle, double radius,
+                                    RecordSource source) {
+  return FirstFault({{&kLabelMode, labelMode},
+                     {&kFlag[kShownFlag], shown},
+                     {&kFlag[kCircleFlag], circle},
+                     {&kArrivalRadius, radius}},
+                    source);
+}
+
+const ValueRule* RouteValueFault(double shown, double autoAdvance, double legLabels,
+                                 double sailingMethod, double tolerance, RecordSource source) {
+  return FirstFault({{&kFlag[kShownFlag], shown},
+                     {&kFlag[kAutoAdvanceFlag], autoAdvance},
+                     {&kFlag[kLegLabelsFlag], legLabels},
+                     {&kSailingMethod, sailingMethod},
+                     {&kTolerance, tolerance}},
+                    source);
+}
+
+const ValueRule* BoundaryValueFault(double display, double filled, double hatchStyle,
+                                    double alarmOnEntry, RecordSource source) {
+  return FirstFault({{&kFlag[kDisplayFlag], display},
+                     {&kFlag[kFilledFlag], filled},
+                     {&kHatchStyle, hatchStyle},
+                     {&kFlag[kAlarmFlag], alarmOnEntry}},
+                    source);
+}
+
+const ValueRule* BoundaryMarkValueFault(double labelMode, RecordSource source) {
+  return FirstFault({{&kLabelMode, labelMode}}, source);
+}
+
+std::string ValueRefusal(const ValueRule& rule, const std::vector<TextFieldDef>& layout,
+                         const std::vector<TextFieldValue>& fields) {
+  for (size_t i = 0; i < layout.size() && i < fields.size(); ++i)
+    if (std::string_view(layout[i].name) == rule.field)
+      return Format("the %s \"%s\" is not %s", rule.field, fields[i].text.c_str(), rule.range);
+  return Format("the %s is not %s", rule.field, rule.range);
+}
 
 void InitWaypointRecord(CWaypoint* r) {
   r->m_sName.clear();
@@ -69,8 +149,8 @@ int ReadWaypointRecord(CBoundedReader& in, CWaypoint* out) {
     in.ReadI32(&number);
     in.Skip(4);
     in.ReadDouble(&radius);
-    if (!IsStoredPosition(lon, lat) || !IsLabelMode(labelMode) || !IsFlag(shown) ||
-        !IsFlag(circle) || !IsDistance(radius))
+    if (!IsStoredPosition(lon, lat) ||
+        WaypointValueFault(labelMode, shown, circle, radius, kNativeRecord))
       return DB_SHORT;
     record.m_Position = {lon, lat};
     record.m_nLabelMode = labelMode;
@@ -128,9 +208,9 @@ int ReadRouteRecord(CBoundedReader& in, RouteRecord* out) {
   in.Skip(4);
   int32_t points = 0;
   in.ReadI32(&points);
-  if (!IsFlag(s.shown) || !IsFlag(s.autoAdvance) || !IsFlag(s.legLabels) ||
-      (s.sailingMethod != GREAT_CIRCLE && s.sailingMethod != RHUMB_LINE) ||
-      !IsDistance(s.tolerance) || points < 0)
+  if (RouteValueFault(s.shown, s.autoAdvance, s.legLabels, s.sailingMethod, s.tolerance,
+                      kNativeRecord) ||
+      points < 0)
     return DB_SHORT;
   try {
     CWaypoint w;
@@ -185,8 +265,7 @@ int ReadBoundaryRecord(CBoundedReader& in, BoundaryRecord* out) {
   in.Skip(3);
   in.ReadU32(&h.colour);
   in.ReadU32(&h.reserved);
-  if (marks < 0 || !IsFlag(h.display) || !IsFlag(h.filled) || !IsFlag(h.alarmOnEntry) ||
-      hatch < BOUNDARY_HATCH_NONE || hatch > HS_DIAGCROSS)
+  if (marks < 0 || BoundaryValueFault(h.display, h.filled, hatch, h.alarmOnEntry, kNativeRecord))
     return DB_SHORT;
   h.markCount = marks;
   h.hatchStyle = hatch;
@@ -203,7 +282,9 @@ int ReadBoundaryRecord(CBoundedReader& in, BoundaryRecord* out) {
       in.Skip(4);
       in.ReadDouble(&m.m_Position.x);
       in.ReadDouble(&m.m_Position.y);
-      if (!IsStoredPosition(m.m_Position.x, m.m_Position.y) || !IsLabelMode(label)) return DB_SHORT;
+      if (!IsStoredPosition(m.m_Position.x, m.m_Position.y) ||
+          BoundaryMarkValueFault(label, kNativeRecord))
+        return DB_SHORT;
       m.m_nLabelMode = label;
       m.m_nSymbol = symbol;
       out->marks.push_back(std::move(m));

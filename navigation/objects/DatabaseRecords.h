@@ -22,6 +22,41 @@ constexpr int kRouteSettingsBlockSize = 32;
 constexpr int kBoundaryBlockSize = 24;
 constexpr int kBoundaryMarkBlockSize = 32;
 
+// --- the values a record holds ------------------------------------------------
+//
+// One rule per value, kept alike by every reader of the kind (the native
+// file and the text import): flags are 0 or 1, label modes 0 to 3, a route's
+// sailing method great circle (0) or rhumb line (1), a boundary's hatch
+// style from -2 (no fill) to 5, an arrival radius from 0 to 500 NM and a
+// deviation tolerance from 0 to 100 NM, as the property pages take them.
+// Native files written while the text import took any distance may hold a
+// larger one, as may the program options' defaults read from the settings:
+// the native reader takes any finite distance of 0 or more (storedHigh) so
+// that such a database still opens.
+struct ValueRule {
+  const char* field;  // as a refusal names it: "arrival radius"
+  const char* range;  // what it takes: "a radius from 0 to 500 NM"
+  double low, high;
+  double storedHigh;  // the largest value a native file may hold
+};
+
+enum RecordSource { kNativeRecord, kTextRecord };
+
+// The first value outside its rule, or null. Values are passed wide (as
+// read, before they are stored in their fields), so that 256 is never a
+// flag of 0; a whole-number rule refuses a fraction.
+const ValueRule* WaypointValueFault(double labelMode, double shown, double circle, double radius,
+                                    RecordSource source);
+const ValueRule* RouteValueFault(double shown, double autoAdvance, double legLabels,
+                                 double sailingMethod, double tolerance, RecordSource source);
+const ValueRule* BoundaryValueFault(double display, double filled, double hatchStyle,
+                                    double alarmOnEntry, RecordSource source);
+const ValueRule* BoundaryMarkValueFault(double labelMode, RecordSource source);
+// The words that refuse a text record's value by its rule, the value as the
+// line has it: "the arrival radius "-5.000" is not a radius from 0 to 500 NM".
+std::string ValueRefusal(const ValueRule& rule, const std::vector<TextFieldDef>& layout,
+                         const std::vector<TextFieldValue>& fields);
+
 // The record defaults of a waypoint being read (label mode 3, symbol 26,
 // shown, no arrival circle, number -1, radius 0.5, position unknown).
 void InitWaypointRecord(CWaypoint* record);
@@ -29,11 +64,10 @@ void InitWaypointRecord(CWaypoint* record);
 // active flag cleared.
 void SetWaypointFromRecord(CWaypoint* waypoint, const CWaypoint& record);
 // The record readers give -18 for a record the file ends inside and for one
-// holding a value no writer writes: a flag other than 0 or 1, a label mode
-// outside 0..3, a position beyond 90 degrees of latitude or 180 of longitude
-// or not a number (DBL_MAX for both, "position unknown", is kept), a negative
-// or non-finite distance, a negative count, an unknown sailing method or
-// hatch style. The reserved bytes are not looked at.
+// holding a value no writer writes: a value its rule above refuses (for a
+// native record), a position beyond 90 degrees of latitude or 180 of
+// longitude or not a number (DBL_MAX for both, "position unknown", is
+// kept), a negative count. The reserved bytes are not looked at.
 //
 // One native record: 1, or -18 (the waypoint is then left as it was); -1
 // memory.

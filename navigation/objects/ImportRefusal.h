@@ -11,7 +11,8 @@ constexpr int DB_BAD_POSITION = -21;
 
 // What the last text import on this thread refused a file for, the record
 // named with its line: a position that is none (DB_BAD_POSITION) or a line
-// that is no record of its kind, missing or left over (-18). Nothing of such
+// that is no record of its kind, missing or left over, or holds a value the
+// database cannot keep (-18). Nothing of such
 // a file is taken. Empty after an import that refused nothing, and for a
 // file refused by its banner or version line. Threads: each thread has its
 // own.

@@ -55,6 +55,15 @@ int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* pointCount,
       words = Format("the number of points \"%lld\" is below 0", (long long)f[10].integer);
       read = DB_SHORT;
     }
+    if (read == DB_OK) {
+      // The values the native database takes, by the same rules.
+      if (const ValueRule* fault =
+              RouteValueFault(double(f[2].integer), double(f[3].integer), double(f[4].integer),
+                              double(f[5].integer), f[6].real, kTextRecord)) {
+        words = ValueRefusal(*fault, RouteHeaderLayout(), f);
+        read = DB_SHORT;
+      }
+    }
     if (read != DB_OK) {
       if (!f.empty() && out) out->m_sName = f[0].text;  // for the refusal's words
       if (refusal) *refusal = std::move(words);
@@ -65,9 +74,9 @@ int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* pointCount,
     RouteRecord s;
     s.name = f[0].text;
     s.description = f[1].text;
-    s.shown = static_cast<uint8_t>(f[2].integer);
-    s.autoAdvance = static_cast<uint8_t>(f[3].integer);
-    s.legLabels = static_cast<uint8_t>(f[4].integer);
+    s.shown = f[2].integer == 1 ? 1 : 0;
+    s.autoAdvance = f[3].integer == 1 ? 1 : 0;
+    s.legLabels = f[4].integer == 1 ? 1 : 0;
     s.sailingMethod = int(f[5].integer);
     s.tolerance = f[6].real;
     s.normalColour = static_cast<uint32_t>(f[7].integer);

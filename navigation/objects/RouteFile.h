@@ -47,9 +47,10 @@ class CRouteFile {
   int WriteRoute(CByteWriter& file, const CRoute* route);
 };
 
-// Reads a header line of eleven fields and applies the route's settings:
-// 1 with *pointCount set; -18 (DB_SHORT) for a line that is no route header
-// (or a number of points below 0), only the route's name set (when it was
+// Reads a header line of eleven fields (UTF-8) and applies the route's
+// settings: 1 with *pointCount set; -18 (DB_SHORT) for a line that is no
+// route header (or a number of points below 0, or a value its rules in
+// DatabaseRecords.h refuse), only the route's name set (when it was
 // read) and *refusal (when given) saying what is wrong; -1 memory.
 int ParseRouteHeaderLine(const std::string& line, CRoute* out, int* pointCount,
                          std::string* refusal = nullptr);

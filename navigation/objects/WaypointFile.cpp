@@ -46,7 +46,15 @@ int ParseWaypointLine(const std::string& line, CWaypoint* out, std::string* refu
   try {
     std::vector<TextFieldValue> f;
     std::string words;
-    const int read = ReadTextRecord(line, WaypointLayout(), &f, &words);
+    int read = ReadTextRecord(line, WaypointLayout(), &f, &words);
+    if (read == DB_OK) {
+      // The values the native database takes, by the same rules.
+      if (const ValueRule* fault = WaypointValueFault(double(f[5].integer), 1, double(f[8].integer),
+                                                      f[9].real, kTextRecord)) {
+        words = ValueRefusal(*fault, WaypointLayout(), f);
+        read = DB_SHORT;
+      }
+    }
     if (read != DB_OK) {
       if (!f.empty() && out) out->m_sName = f[0].text;  // for the refusal's words
       if (refusal) *refusal = std::move(words);
@@ -64,7 +72,7 @@ int ParseWaypointLine(const std::string& line, CWaypoint* out, std::string* refu
     record.m_nLabelMode = int(f[5].integer);
     record.m_nSymbol = int(f[6].integer);
     record.m_nReserved = static_cast<uint32_t>(f[7].integer);
-    record.m_bShowArrivalCircle = static_cast<uint8_t>(f[8].integer);
+    record.m_bShowArrivalCircle = f[8].integer == 1 ? 1 : 0;
     record.m_dArrivalRadius = f[9].real;
     SetWaypointFromRecord(out, record);
   } catch (const std::bad_alloc&) {

@@ -40,11 +40,11 @@ class CWaypointFile {
   int Write(const std::string& path, CWaypointList* list);
 };
 
-// Sets the waypoint from a line of ten fields (the record grammar of
+// Sets the waypoint from a line of ten fields (UTF-8, the record grammar of
 // DatabaseFile.h): 1; -18 (DB_SHORT) for a line that is not a waypoint
-// record, -21 (DB_BAD_POSITION) for a position that is not a position, with
-// only the waypoint's name set (when it was read) and *refusal (when given)
-// saying what is wrong; -1 memory.
+// record or holds a value its rules (DatabaseRecords.h) refuse, -21 (DB_BAD_POSITION) for a
+// position that is not a position, with only the waypoint's name set (when it was read) and
+// *refusal (when given) saying what is wrong; -1 memory.
 int ParseWaypointLine(const std::string& line, CWaypoint* out, std::string* refusal = nullptr);
 // The line of a waypoint without its line end (Windows-1252 bytes).
 void FormatWaypointLine(const CWaypoint* waypoint, std::string& line);

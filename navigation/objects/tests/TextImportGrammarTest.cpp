@@ -22,9 +22,14 @@
 #include "FileTestSupport.h"
 #include "NavTestSupport.h"
 #include "foundation/AngleFormat.h"
+#include "navigation/objects/BoundaryFile.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/DatabaseKind.h"
+#include "navigation/objects/DatabaseRecords.h"
+#include "navigation/objects/RouteFile.h"
 #include "navigation/objects/RouteList.h"
+#include "navigation/objects/WaypointFile.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
 
@@ -387,7 +392,7 @@ TEST_F(TextImportGrammarTest, TheExportReadsBackExactly) {
     w.m_nSymbol = 26 - i;
     w.m_nReserved = i == 3 ? 0xFFFFFFFFu : uint32_t(i);
     w.m_bShowArrivalCircle = uint8_t(i % 2);
-    w.m_dArrivalRadius = i == 4 ? 12345.5 : 0.125 * i;
+    w.m_dArrivalRadius = i == 4 ? 499.875 : 0.125 * i;
     ASSERT_EQ(waypoints.Add(&w), 1);
     ASSERT_EQ(route.AppendWaypoint(w), 1);
     CBoundaryMark m;
@@ -504,35 +509,65 @@ std::optional<int64_t> Whole(const std::string& s, bool isUnsigned) {
   return v;
 }
 
+// A position field by the grammar: one to three numbers (degrees, minutes,
+// seconds), each mark after its own number (the degree sign 0xB0 after the
+// degrees, ' after the minutes, " after the seconds) or none, blanks between
+// numbers (none needed after a mark), a decimal mark in the last number only
+// (before or after its mark), and exactly one hemisphere letter of the
+// field's kind in front or at the end; no sign.
 std::optional<double> Position(const std::string& f, bool latitude) {
-  const auto make = [](bool lat, bool point) {
-    const std::string letters = lat ? "[NSns]" : "[EWew]";
-    const std::string decimal = point ? "\\." : ",";
-    const std::string separator = "[ \\t\xB0'\"]+";
-    return std::regex("^[ \\t]*(?:(" + letters + ")[ \\t]*)?([0-9]+)(?:" + separator +
-                      "([0-9]+))?(?:" + separator + "([0-9]+))?(?:[\xB0'\"]?" + decimal +
-                      "([0-9]+))?[ \\t\xB0'\"]*(" + letters + ")?[ \\t]*$");
+  const auto make = [](bool lat, bool point, int count) {
+    const std::string letter = lat ? "([NSns])" : "([EWew])";
+    const std::string dec = point ? "\\." : ",";
+    const std::string marks[3] = {"\xB0", "'", "\""};
+    std::string numbers;
+    for (int k = 0; k < count - 1; ++k) numbers += "([0-9]+)(?:" + marks[k] + "[ \\t]*|[ \\t]+)";
+    const std::string& m = marks[count - 1];
+    numbers += "([0-9]+)(?:" + m + "|" + m + dec + "([0-9]+)|" + dec + "([0-9]+)(?:" + m + ")?)?";
+    return std::regex("^[ \\t]*(?:" + letter + "[ \\t]*)?" + numbers + "[ \\t]*" + letter +
+                      "?[ \\t]*$");
   };
-  static const std::regex patterns[2][2] = {{make(false, false), make(false, true)},
-                                            {make(true, false), make(true, true)}};
-  const std::regex& re = patterns[latitude][f.find('.') != std::string::npos];
-  std::smatch m;
-  if (!std::regex_match(f, m, re)) return std::nullopt;
-  if (m[1].matched == m[6].matched) return std::nullopt;  // one letter, in front or at the end
-  std::string numbers[3] = {m[2].str(), m[3].str(), m[4].str()};
-  const int last = m[4].matched ? 2 : m[3].matched ? 1 : 0;
-  if (m[5].matched) numbers[last] += "." + m[5].str();
-  const double d = *Number(numbers[0]);
-  const double min = last >= 1 ? *Number(numbers[1]) : 0.0;
-  const double sec = last >= 2 ? *Number(numbers[2]) : 0.0;
-  const double limit = latitude ? 90.0 : 180.0;
-  if (d > limit || min >= 60 || sec >= 60) return std::nullopt;
-  double v = d + min / 60.0 + sec / 3600.0;
-  if (v > limit + 1e-7) return std::nullopt;
-  v = std::min(v, limit);
-  const char letter = char((m[1].matched ? m[1].str() : m[6].str())[0] & ~0x20);
-  return (letter == 'S' || letter == 'W' ? -v : v) * kDeg;
+  static const std::vector<std::regex> patterns = [&] {
+    std::vector<std::regex> out;
+    for (int lat = 0; lat < 2; ++lat)
+      for (int point = 0; point < 2; ++point)
+        for (int count = 1; count <= 3; ++count) out.push_back(make(lat, point, count));
+    return out;
+  }();
+  const int point = f.find('.') != std::string::npos ? 1 : 0;
+  for (int count = 1; count <= 3; ++count) {
+    std::smatch m;
+    if (!std::regex_match(f, m, patterns[size_t((latitude ? 6 : 0) + point * 3 + count - 1)]))
+      continue;
+    // Groups: front letter, the numbers, two fractions, end letter.
+    const size_t end = size_t(count) + 4;
+    if (m[1].matched == m[end].matched) return std::nullopt;  // one letter, front or end
+    std::string numbers[3];
+    for (int k = 0; k < count; ++k) numbers[k] = m[size_t(k) + 2].str();
+    const std::string fraction = m[size_t(count) + 2].matched   ? m[size_t(count) + 2].str()
+                                 : m[size_t(count) + 3].matched ? m[size_t(count) + 3].str()
+                                                                : "";
+    if (!fraction.empty()) numbers[count - 1] += "." + fraction;
+    const double d = *Number(numbers[0]);
+    const double min = count >= 2 ? *Number(numbers[1]) : 0.0;
+    const double sec = count >= 3 ? *Number(numbers[2]) : 0.0;
+    const double limit = latitude ? 90.0 : 180.0;
+    if (d > limit || min >= 60 || sec >= 60) return std::nullopt;
+    double v = d + min / 60.0 + sec / 3600.0;
+    if (v > limit + 1e-7) return std::nullopt;
+    v = std::min(v, limit);
+    const char letter = char((m[1].matched ? m[1].str() : m[end].str())[0] & ~0x20);
+    return (letter == 'S' || letter == 'W' ? -v : v) * kDeg;
+  }
+  return std::nullopt;
 }
+
+// The values a database holds, as its property pages state them: flags 0
+// or 1, label modes 0 to 3, a sailing method 0 (great circle) or 1 (rhumb
+// line), a hatch style from -2 (none) to 5, an arrival radius from 0 to 500
+// NM and a deviation tolerance from 0 to 100 NM.
+bool IsFlag(int64_t v) { return v == 0 || v == 1; }
+bool InRange(double v, double low, double high) { return v >= low && v <= high; }
 
 std::string Text(std::string raw, bool description) {
   if (description) {
@@ -605,9 +640,11 @@ std::optional<Values> RefPoint(const std::string& line) {
   const auto reserved = Whole((*f)[7], true), circle = Whole((*f)[8], false);
   const auto radius = Number((*f)[9]);
   if (!lat || !lon || !label || !symbol || !reserved || !circle || !radius) return std::nullopt;
-  return Values{{Text((*f)[0], false), Text((*f)[1], true), Text((*f)[2], false)},
-                {*lat, *lon, double(*label), double(*symbol), double(*reserved),
-                 double(uint8_t(*circle)), *radius}};
+  if (!InRange(double(*label), 0, 3) || !IsFlag(*circle) || !InRange(*radius, 0, 500))
+    return std::nullopt;
+  return Values{
+      {Text((*f)[0], false), Text((*f)[1], true), Text((*f)[2], false)},
+      {*lat, *lon, double(*label), double(*symbol), double(*reserved), double(*circle), *radius}};
 }
 
 Values PointValues(const CWaypoint& w) {
@@ -656,10 +693,12 @@ std::optional<std::vector<Values>> RefRoutes(const std::string& bytes) {
     for (const auto& x : u)
       if (!x) return std::nullopt;
     if (!tolerance || *n[4] < 0) return std::nullopt;
-    out.push_back(
-        {{Text((*f)[0], false), Text((*f)[1], true)},
-         {double(uint8_t(*n[0])), double(uint8_t(*n[1]) != 0), double(uint8_t(*n[2])),
-          double(*n[3]), *tolerance, double(*u[0]), double(*u[1]), double(*u[2]), double(*n[4])}});
+    if (!IsFlag(*n[0]) || !IsFlag(*n[1]) || !IsFlag(*n[2]) || !IsFlag(*n[3]) ||
+        !InRange(*tolerance, 0, 100))
+      return std::nullopt;
+    out.push_back({{Text((*f)[0], false), Text((*f)[1], true)},
+                   {double(*n[0]), double(*n[1]), double(*n[2]), double(*n[3]), *tolerance,
+                    double(*u[0]), double(*u[1]), double(*u[2]), double(*n[4])}});
     for (int64_t k = 0; k < *n[4]; ++k) {
       if (at >= lines->size()) return std::nullopt;
       const auto p = RefPoint((*lines)[at++]);
@@ -708,9 +747,11 @@ std::optional<std::vector<Values>> RefBoundaries(const std::string& bytes) {
     for (const auto& x : n)
       if (!x) return std::nullopt;
     if (!colour || !reserved || *n[0] < 0) return std::nullopt;
+    if (!IsFlag(*n[1]) || !IsFlag(*n[2]) || !InRange(double(*n[3]), -2, 5) || !IsFlag(*n[4]))
+      return std::nullopt;
     out.push_back({{Text((*f)[1], false), Text((*f)[2], true)},
-                   {double(*n[0]), double(uint8_t(*n[1])), double(uint8_t(*n[2])), double(*n[3]),
-                    double(uint8_t(*n[4])), double(*colour), 0.0}});
+                   {double(*n[0]), double(*n[1]), double(*n[2]), double(*n[3]), double(*n[4]),
+                    double(*colour), 0.0}});
     for (int64_t k = 0; k < *n[0]; ++k) {
       if (at >= lines->size()) return std::nullopt;
       const auto g = Match((*lines)[at++], mark, 3);
@@ -719,6 +760,7 @@ std::optional<std::vector<Values>> RefBoundaries(const std::string& bytes) {
       const auto label = Whole((*g)[4], false), symbol = Whole((*g)[5], false);
       const auto value = Whole((*g)[6], true);
       if (!lat || !lon || !label || !symbol || !value) return std::nullopt;
+      if (!InRange(double(*label), 0, 3)) return std::nullopt;
       out.push_back({{Text((*g)[0], false), Text((*g)[1], true)},
                      {*lat, *lon, double(*label), double(*symbol), double(*value)}});
     }
@@ -796,10 +838,12 @@ TEST_F(TextImportGrammarTest, EveryChangedByteIsReadAsItsTextMeansOrRefusesTheFi
     std::function<std::optional<std::vector<Values>>(const std::string&)> reference;
     // Loads into a database holding one object: the result and, when it was
     // read, what the database holds; otherwise whether it holds the one.
-    std::function<int(const std::string&, std::vector<Values>*, bool* kept)> load;
+    // *reopened: what was read, saved as a native database and opened again,
+    // holds the same.
+    std::function<int(const std::string&, std::vector<Values>*, bool* kept, bool* reopened)> load;
   } readers[] = {
       {"waypoints", [&](const std::string& p) { return waypoints.Save(p.c_str()); }, RefWaypoints,
-       [](const std::string& p, std::vector<Values>* read, bool* kept) {
+       [](const std::string& p, std::vector<Values>* read, bool* kept, bool* reopened) {
          CWaypointList list;
          CWaypoint one;
          one.m_sName = "KEPT";
@@ -808,29 +852,64 @@ TEST_F(TextImportGrammarTest, EveryChangedByteIsReadAsItsTextMeansOrRefusesTheFi
          *kept = list.GetCount() == 1 && list.GetListItemAt(1)->m_sName == "KEPT";
          for (int i = 2; i <= list.GetCount(); ++i)
            read->push_back(PointValues(*list.GetListItemAt(i)));
+         if (rc == DB_OK) {
+           // The native form in memory: the records as the database file
+           // writes and reads them, without waiting on the disk.
+           CByteWriter out;
+           PutDatabaseHeader(out, list.GetCount());
+           for (int i = 1; i <= list.GetCount(); ++i)
+             WriteWaypointRecord(out, list.GetListItemAt(i));
+           CBoundedReader in(std::move(out.Bytes()));
+           CWaypointList again;
+           *reopened = CWaypointFile().Read(in, &again, kWaypointDatabase) == DB_OK;
+           std::vector<Values> back;
+           for (int i = 2; i <= again.GetCount(); ++i)
+             back.push_back(PointValues(*again.GetListItemAt(i)));
+           *reopened = *reopened && back == *read;
+         }
          return rc;
        }},
       {"routes", [&](const std::string& p) { return routes.Save(p.c_str()); }, RefRoutes,
-       [](const std::string& p, std::vector<Values>* read, bool* kept) {
+       [](const std::string& p, std::vector<Values>* read, bool* kept, bool* reopened) {
          CRouteList list;
          CRoute one;
          one.m_sName = "KEPT";
          list.AddRoute(&one);
          const int rc = list.Load(p.c_str());
          *kept = list.GetCount() == 1 && list.GetListItemAt(1)->m_sName == "KEPT";
-         if (rc == DB_OK) *read = RouteValues(list);
+         if (rc == DB_OK) {
+           *read = RouteValues(list);
+           CByteWriter out;
+           PutDatabaseHeader(out, list.GetCount());
+           for (int i = 1; i <= list.GetCount(); ++i)
+             CRouteFile().WriteRoute(out, list.GetListItemAt(i));
+           CBoundedReader in(std::move(out.Bytes()));
+           CRouteList again;
+           *reopened = CRouteFile().Read(in, &again, kRouteDatabase) == DB_OK &&
+                       RouteValues(again) == *read;
+         }
          return rc;
        }},
       {"boundaries", [&](const std::string& p) { return boundaries.Save(p.c_str()); },
        RefBoundaries,
-       [](const std::string& p, std::vector<Values>* read, bool* kept) {
+       [](const std::string& p, std::vector<Values>* read, bool* kept, bool* reopened) {
          CBoundaryList list;
          CBoundary one;
          one.m_sName = "KEPT";
          list.AddBoundary(one);
          const int rc = list.Load(p.c_str());
          *kept = list.GetCount() == 1 && list.GetBoundary(1)->m_sName == "KEPT";
-         if (rc == DB_OK) *read = BoundaryValues(list);
+         if (rc == DB_OK) {
+           *read = BoundaryValues(list);
+           CByteWriter out;
+           PutDatabaseHeader(out, list.GetCount());
+           for (int i = 1; i <= list.GetCount(); ++i)
+             CBoundaryFile().WriteBoundary(out, *list.GetBoundary(i));
+           CBoundedReader in(std::move(out.Bytes()));
+           CBoundaryList again;
+           *reopened = CBoundaryFile().Read(in, &again, kBoundaryDatabase) == DB_OK &&
+                       BoundaryValues(again) == *read;
+         }
          return rc;
        }},
   };
@@ -845,11 +924,23 @@ TEST_F(TextImportGrammarTest, EveryChangedByteIsReadAsItsTextMeansOrRefusesTheFi
     ASSERT_TRUE(expectedOriginal.has_value());
     {
       std::vector<Values> read;
-      bool kept = false;
-      ASSERT_EQ(reader.load(exported, &read, &kept), DB_OK) << LastImportRefusal();
+      bool kept = false, reopened = false;
+      ASSERT_EQ(reader.load(exported, &read, &kept, &reopened), DB_OK) << LastImportRefusal();
       ASSERT_TRUE(read == *expectedOriginal);
+      ASSERT_TRUE(reopened);
     }
+    // What went wrong, counted over every changed file: read to other values
+    // than its text means (positions among them), taken although the text
+    // is no file of the grammar, refused although it is, taken but not
+    // opened again as saved, refused without keeping the open database or
+    // without naming the line.
     int readChanged = 0, refused = 0;
+    int otherValues = 0, otherPosition = 0, takenWrongly = 0, refusedWrongly = 0, notReopened = 0,
+        badRefusal = 0;
+    std::string firstFault;
+    const auto fault = [&](const std::string& what) {
+      if (firstFault.empty()) firstFault = what;
+    };
     for (size_t at = 0; at < original.size(); ++at) {
       // The bytes that matter, and two that are only other: the next byte
       // and the byte with its top bit turned over.
@@ -866,39 +957,419 @@ TEST_F(TextImportGrammarTest, EveryChangedByteIsReadAsItsTextMeansOrRefusesTheFi
         WriteText(path, changed);
         const auto expected = reader.reference(changed);
         std::vector<Values> read;
-        bool kept = false;
-        const int rc = reader.load(path, &read, &kept);
-        const std::string where =
-            "byte " + std::to_string(at) + " -> " + std::to_string(uint8_t(byte));
+        bool kept = false, reopened = true;
+        const int rc = reader.load(path, &read, &kept, &reopened);
+        const std::string where = "byte " + std::to_string(at) + " -> " +
+                                  std::to_string(uint8_t(byte)) + ": " +
+                                  text::Cp1252ToUtf8(changed.substr(header));
+        if (rc == DB_OK && !reopened) {
+          ++notReopened;
+          fault("not opened again, " + where);
+        }
         if (expected) {
           ++readChanged;
-          ASSERT_EQ(rc, DB_OK) << where << ": " << LastImportRefusal();
-          if (!(read == *expected)) {
-            // The numbers read and meant, record by record, and the lines.
-            std::string dump;
-            for (size_t r = 0; r < read.size() && r < expected->size(); ++r)
-              for (size_t n = 0; n < read[r].numbers.size() && n < (*expected)[r].numbers.size();
-                   ++n)
-                dump += std::to_string(read[r].numbers[n]) + "/" +
-                        std::to_string((*expected)[r].numbers[n]) + " ";
-            dump += "\n" + text::Cp1252ToUtf8(changed.substr(header));
-            FAIL() << where << " " << dump;
+          if (rc != DB_OK) {
+            ++refusedWrongly;
+            fault("refused (" + LastImportRefusal() + "), " + where);
+          } else if (!(read == *expected)) {
+            ++otherValues;
+            // Positions are the first two numbers of a point (three texts)
+            // or a mark (five numbers).
+            bool position = false;
+            for (size_t r = 0; r < read.size() && r < expected->size() && !position; ++r) {
+              const Values& a = read[r];
+              const Values& b = (*expected)[r];
+              position = (a.texts.size() == 3 || a.numbers.size() == 5) &&
+                         b.numbers.size() == a.numbers.size() &&
+                         !(Values{{}, {a.numbers[0], a.numbers[1]}} ==
+                           Values{{}, {b.numbers[0], b.numbers[1]}});
+            }
+            if (position) ++otherPosition;
+            fault("read to other values, " + where);
           }
         } else {
           ++refused;
-          ASSERT_NE(rc, DB_OK) << where;
-          ASSERT_TRUE(kept) << where;
-          // A record's line is named.
-          if (at >= header) {
+          if (rc == DB_OK) {
+            ++takenWrongly;
+            fault("taken, " + where);
+          } else if (!kept) {
+            ++badRefusal;
+            fault("open database lost, " + where);
+          } else if (at >= header) {
+            // A record's line is named.
             const std::string& words = LastImportRefusal();
-            ASSERT_TRUE(words.rfind("Line ", 0) == 0 || words.find(" (line ") != std::string::npos)
-                << where << ": " << words;
+            if (!(words.rfind("Line ", 0) == 0 || words.find(" (line ") != std::string::npos)) {
+              ++badRefusal;
+              fault("refused without its line (" + words + "), " + where);
+            }
           }
         }
       }
     }
+    std::printf(
+        "%s: %d changed files of the grammar, %d of none; read to other values %d (positions "
+        "%d), taken though no file of the grammar %d, refused though one %d, taken but not "
+        "opened again %d, refusals without the line or the database %d\n",
+        reader.kind, readChanged, refused, otherValues, otherPosition, takenWrongly, refusedWrongly,
+        notReopened, badRefusal);
+    EXPECT_EQ(otherValues + takenWrongly + refusedWrongly + notReopened + badRefusal, 0)
+        << firstFault;
     // Both kinds of change were met.
     EXPECT_GT(readChanged, 100);
     EXPECT_GT(refused, 100);
+  }
+}
+
+namespace {
+
+// A route's header line and a boundary's, their values after the name and
+// description given whole.
+std::string RouteLine(const std::string& name, const std::string& values) {
+  return Field(name) + ",\xAB\xBB," + values + "\r\n";
+}
+std::string BoundaryLine(const std::string& name, const std::string& values) {
+  return "1," + Field(name) + ",\xAB\xBB," + values + "\r\n";
+}
+
+// Imports the file into a database holding one object: the result, whether
+// that one object is all it holds afterwards, the values imported, and
+// whether those saved as a native database open again to the same.
+struct Imported {
+  int rc = 0;
+  bool kept = false;
+  bool reopened = false;
+  std::vector<Values> values;
+};
+
+Imported ImportAndReopen(int kind, const std::string& path, const std::string& folder) {
+  Imported out;
+  if (kind == 0) {
+    CWaypointList list, again;
+    CWaypoint one;
+    one.m_sName = "KEPT";
+    list.Add(&one);
+    out.rc = list.Load(path.c_str());
+    out.kept = list.GetCount() == 1 && list.GetListItemAt(1)->m_sName == "KEPT";
+    for (int i = 2; i <= list.GetCount(); ++i)
+      out.values.push_back(PointValues(*list.GetListItemAt(i)));
+    out.reopened = CWaypointFile().Write(folder + "n.WPT", &list) == DB_OK &&
+                   CWaypointFile().Read(folder + "n.WPT", &again) == DB_OK;
+    std::vector<Values> back;
+    for (int i = 2; i <= again.GetCount(); ++i)
+      back.push_back(PointValues(*again.GetListItemAt(i)));
+    out.reopened = out.reopened && back == out.values;
+  } else if (kind == 1) {
+    CRouteList list, again;
+    CRoute one;
+    one.m_sName = "KEPT";
+    list.AddRoute(&one);
+    out.rc = list.Load(path.c_str());
+    out.kept = list.GetCount() == 1 && list.GetListItemAt(1)->m_sName == "KEPT";
+    out.values = RouteValues(list);
+    out.reopened = CRouteFile().Write(folder + "n.RTE", &list) == DB_OK &&
+                   CRouteFile().Read(folder + "n.RTE", &again) == DB_OK &&
+                   RouteValues(again) == out.values;
+  } else {
+    CBoundaryList list, again;
+    CBoundary one;
+    one.m_sName = "KEPT";
+    list.AddBoundary(one);
+    out.rc = list.Load(path.c_str());
+    out.kept = list.GetCount() == 1 && list.GetBoundary(1)->m_sName == "KEPT";
+    out.values = BoundaryValues(list);
+    out.reopened = CBoundaryFile().Write(folder + "n.BDY", &list) == DB_OK &&
+                   CBoundaryFile().Read(folder + "n.BDY", &again) == DB_OK &&
+                   BoundaryValues(again) == out.values;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Every value of an import is held to the rule the native database keeps
+// (flags 0 or 1, label modes 0 to 3, sailing method 0 or 1, hatch style -2
+// to 5, arrival radius 0 to 500 NM, tolerance 0 to 100 NM), and every
+// position to its marks: a value outside refuses the file naming record,
+// line and field, the open database kept; a value inside is imported, saved
+// as a native database and opened again the same.
+TEST_F(TextImportGrammarTest, EveryValueOfAnImportIsOneTheDatabaseOpensAgain) {
+  const std::string route = "1,0,1,1,0.500,00000000,16711680,00000000,";
+  const std::string fence = "1,1,5,1,00000255,00000000";
+  struct Case {
+    const char* what;
+    int kind;  // 0 waypoints, 1 routes, 2 boundaries
+    std::string body;
+    std::string refusal;  // the words; empty: imported
+    size_t record;        // imported: the record under test, its numbers
+    std::vector<double> numbers;
+  } cases[] = {
+      // Refused: values.
+      {"radius -5",
+       0,
+       PointLine("WP1") + PointLine("RADNEG", kLat, kLon, ",1,2,00000000,0,-5.000"),
+       "Waypoint \"RADNEG\" (line 6): the arrival radius \"-5.000\" is not a radius from 0 to 500 "
+       "NM.",
+       0,
+       {}},
+      {"radius -0.5",
+       0,
+       PointLine("R", kLat, kLon, ",1,2,00000000,1,-0.5"),
+       "Waypoint \"R\" (line 5): the arrival radius \"-0.5\" is not a radius from 0 to 500 NM.",
+       0,
+       {}},
+      {"radius 500.001",
+       0,
+       PointLine("R", kLat, kLon, ",1,2,00000000,1,500.001"),
+       "Waypoint \"R\" (line 5): the arrival radius \"500.001\" is not a radius from 0 to 500 NM.",
+       0,
+       {}},
+      {"label mode 7",
+       0,
+       PointLine("L", kLat, kLon, ",7,2,00000000,0,0.500"),
+       "Waypoint \"L\" (line 5): the label mode \"7\" is not a label mode from 0 to 3.",
+       0,
+       {}},
+      {"arrival circle flag 256",
+       0,
+       PointLine("F", kLat, kLon, ",1,2,00000000,256,0.500"),
+       "Waypoint \"F\" (line 5): the arrival circle flag \"256\" is not 0 or 1.",
+       0,
+       {}},
+      {"arrival circle flag -1",
+       0,
+       PointLine("F", kLat, kLon, ",1,2,00000000,-1,0.500"),
+       "Waypoint \"F\" (line 5): the arrival circle flag \"-1\" is not 0 or 1.",
+       0,
+       {}},
+      {"tolerance -5",
+       1,
+       "1\r\n" + RouteLine("R1", "1,0,1,1,-5.000,00000000,0,00000000,0"),
+       "Route \"R1\" (line 6): the deviation tolerance \"-5.000\" is not a tolerance from 0 to 100 "
+       "NM.",
+       0,
+       {}},
+      {"sailing method 7",
+       1,
+       "1\r\n" + RouteLine("R1", "1,0,1,7,0.500,00000000,0,00000000,0"),
+       "Route \"R1\" (line 6): the sailing method \"7\" is not 0 (great circle) or 1 (rhumb "
+       "line).",
+       0,
+       {}},
+      {"shown flag 256",
+       1,
+       "1\r\n" + RouteLine("R1", "256,0,1,1,0.500,00000000,0,00000000,0"),
+       "Route \"R1\" (line 6): the shown flag \"256\" is not 0 or 1.",
+       0,
+       {}},
+      {"auto-advance flag -1",
+       1,
+       "1\r\n" + RouteLine("R1", "1,-1,1,1,0.500,00000000,0,00000000,0"),
+       "Route \"R1\" (line 6): the auto-advance flag \"-1\" is not 0 or 1.",
+       0,
+       {}},
+      {"a point's label mode 9",
+       1,
+       "1\r\n" + RouteLine("R1", route + "1") + PointLine("P1", kLat, kLon, ",9,2,00000000,0,0.5"),
+       "Route \"R1\", waypoint \"P1\" (line 7): the label mode \"9\" is not a label mode from 0 to "
+       "3.",
+       0,
+       {}},
+      {"filled 2",
+       2,
+       BoundaryLine("B", "1,2,5,1,00000255,00000000") + MarkLine("M"),
+       "Boundary \"B\" (line 5): the filled flag \"2\" is not 0 or 1.",
+       0,
+       {}},
+      {"hatch 99",
+       2,
+       BoundaryLine("B", "1,1,99,1,00000255,00000000") + MarkLine("M"),
+       "Boundary \"B\" (line 5): the hatch style \"99\" is not a hatch style from -2 to 5.",
+       0,
+       {}},
+      {"alarm flag 256",
+       2,
+       BoundaryLine("B", "1,1,5,256,00000255,00000000") + MarkLine("M"),
+       "Boundary \"B\" (line 5): the alarm on entry flag \"256\" is not 0 or 1.",
+       0,
+       {}},
+      {"display flag -1",
+       2,
+       BoundaryLine("B", "-1,1,5,1,00000255,00000000") + MarkLine("M"),
+       "Boundary \"B\" (line 5): the display flag \"-1\" is not 0 or 1.",
+       0,
+       {}},
+      {"a mark's label mode 9",
+       2,
+       BoundaryLine("B", fence) + MarkLine("M", kLat, kLon, ",9,1,00000000"),
+       "Boundary \"B\", mark \"M\" (line 6): the label mode \"9\" is not a label mode from 0 to "
+       "3.",
+       0,
+       {}},
+      // Refused: a mark after another number than its own.
+      {"minutes without degrees",
+       0,
+       PointLine("P", "30'.500N", kLon),
+       "Waypoint \"P\" (line 5): the latitude \"30'.500N\" is not a latitude (degrees, minutes "
+       "and seconds with N or S in front or at the end).",
+       0,
+       {}},
+      {"seconds after the degrees",
+       1,
+       "1\r\n" + RouteLine("R1", route + "1") + PointLine("P", "41\xC2\xB0 15\"N", kLon),
+       "Route \"R1\", waypoint \"P\" (line 7): the latitude \"41\xC2\xB0 15\"N\" is not a latitude "
+       "(degrees, minutes and seconds with N or S in front or at the end).",
+       0,
+       {}},
+      {"a blank inside the degrees",
+       2,
+       BoundaryLine("B", fence) + MarkLine("M", "4 1\xC2\xB0 21'.700020N", kLon),
+       "Boundary \"B\", mark \"M\" (line 6): the latitude \"4 1\xC2\xB0 21'.700020N\" is not a "
+       "latitude (degrees, minutes and seconds with N or S in front or at the end).",
+       0,
+       {}},
+      {"a blank inside a longitude's degrees",
+       0,
+       PointLine("P", kLat, "0 1\xC2\xB0 28'.900020W"),
+       "Waypoint \"P\" (line 5): the longitude \"0 1\xC2\xB0 28'.900020W\" is not a longitude "
+       "(degrees, minutes and seconds with E or W in front or at the end).",
+       0,
+       {}},
+      {"minutes before degrees",
+       0,
+       PointLine("P", "21' 41\xC2\xB0N", kLon),
+       "Waypoint \"P\" (line 5): the latitude \"21' 41\xC2\xB0N\" is not a latitude (degrees, "
+       "minutes and seconds with N or S in front or at the end).",
+       0,
+       {}},
+
+      // Imported: the ends of every range, and positions by their marks.
+      {"radius 0 and circle 1",
+       0,
+       PointLine("R", kLat, kLon, ",0,2,00000000,1,0.000"),
+       "",
+       0,
+       {(41 + 30.0 / 60) * kDeg, -(71 + 20.0 / 60) * kDeg, 0, 2, 0, 1, 0}},
+      {"radius 500, label mode 3",
+       0,
+       PointLine("R", kLat, kLon, ",3,2,00000007,0,500.000"),
+       "",
+       0,
+       {(41 + 30.0 / 60) * kDeg, -(71 + 20.0 / 60) * kDeg, 3, 2, 7, 0, 500}},
+      {"degrees, minutes and seconds marked",
+       0,
+       PointLine("P", "41\xC2\xB0 30' 15\"N", "0\xC2\xB0 30'.500W"),
+       "",
+       0,
+       {(41 + 30.0 / 60 + 15.0 / 3600) * kDeg, -(30.5 / 60) * kDeg, 1, 2, 0, 0, 0.5}},
+      {"the letter in front, no marks",
+       0,
+       PointLine("P", "N 41 30.5", "E 071 20 30"),
+       "",
+       0,
+       {(41 + 30.5 / 60) * kDeg, (71 + 20.0 / 60 + 30.0 / 3600) * kDeg, 1, 2, 0, 0, 0.5}},
+      {"tolerance 100, great circle, flags 0",
+       1,
+       "1\r\n" + RouteLine("R1", "0,0,0,0,100.000,00000000,00000001,00000000,0"),
+       "",
+       0,
+       {0, 0, 0, 0, 100, 0, 1, 0, 0}},
+      {"tolerance 0, rhumb line, flags 1",
+       1,
+       "1\r\n" + RouteLine("R1", "1,1,1,1,0,00000000,00000001,00000000,0"),
+       "",
+       0,
+       {1, 1, 1, 1, 0, 0, 1, 0, 0}},
+      {"no fill, hatch -2, flags 0",
+       2,
+       BoundaryLine("B", "0,0,-2,0,00000255,00000000") + MarkLine("M"),
+       "",
+       0,
+       {1, 0, 0, -2, 0, 255, 0}},
+      {"hatch 5, label mode 3",
+       2,
+       BoundaryLine("B", "1,1,5,1,00000255,00000000") + MarkLine("M", kLat, kLon, ",3,1,00000000"),
+       "",
+       1,
+       {(41 + 30.0 / 60) * kDeg, -(71 + 20.0 / 60) * kDeg, 3, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(path.c_str());
+    WriteText(path, TextHeader() + c.body);
+    const Imported got = ImportAndReopen(c.kind, path, folder);
+    if (!c.refusal.empty()) {
+      EXPECT_NE(got.rc, DB_OK);
+      EXPECT_EQ(LastImportRefusal(), c.refusal);
+      EXPECT_TRUE(got.kept);
+    } else {
+      ASSERT_EQ(got.rc, DB_OK) << LastImportRefusal();
+      ASSERT_GT(got.values.size(), c.record);
+      EXPECT_TRUE((Values{{}, got.values[c.record].numbers} == Values{{}, c.numbers}));
+      EXPECT_TRUE(got.reopened);
+    }
+  }
+}
+
+// A file of well-formed UTF-8 that holds characters beyond ASCII is read as
+// UTF-8, with or without a byte-order mark; any other as Windows-1252. A
+// text the databases cannot keep in Windows-1252 refuses the file naming
+// it. The export stays Windows-1252.
+TEST_F(TextImportGrammarTest, AFileInUtf8IsReadAsUtf8) {
+  const std::string utf8Line =
+      "\xC2\xAB"
+      "CAF\xC3\x89\xC2\xBB,\xC2\xAB"
+      "d\xC2\xB6"
+      "e\xC2\xBB,"
+      "\xC2\xAB\xC2\xBB,\xC2\xAB"
+      "41\xC2\xB0 30'.500N\xC2\xBB,\xC2\xAB"
+      "071\xC2\xB0 20'.000W\xC2\xBB,1,2,00000000,0,0.500\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string name;     // imported
+    std::string refusal;  // or refused
+  } cases[] = {
+      {"UTF-8", TextHeader() + utf8Line, "CAF\xC3\x89", ""},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + TextHeader() + utf8Line, "CAF\xC3\x89", ""},
+      {"Windows-1252", TextHeader() + PointLine("CAF\xC9", "41\xC2\xB0 30'.500N"), "CAF\xC3\x89",
+       ""},
+      {"Windows-1252 with a byte-order mark",
+       "\xEF\xBB\xBF" + TextHeader() + PointLine("CAF\xC9", "41\xC2\xB0 30'.500N"), "CAF\xC3\x89",
+       ""},
+      {"a character Windows-1252 has not",
+       TextHeader() +
+           "\xC2\xAB\xC5\x81"
+           "eba\xC2\xBB" +
+           utf8Line.substr(utf8Line.find(",")),
+       "",
+       "Line 5: the name \"\xC5\x81"
+       "eba\" holds \"\xC5\x81\", a character a database "
+       "cannot keep."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(path.c_str());
+    WriteText(path, c.bytes);
+    CWaypointList list;
+    const int rc = list.Load(path.c_str());
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(rc, DB_SHORT);
+      EXPECT_EQ(LastImportRefusal(), c.refusal);
+      continue;
+    }
+    ASSERT_EQ(rc, DB_OK) << LastImportRefusal();
+    ASSERT_EQ(list.GetCount(), 1);
+    const CWaypoint* w = list.GetListItemAt(1);
+    EXPECT_EQ(w->m_sName, c.name);
+    EXPECT_NEAR(w->m_Position.y, (41 + 30.5 / 60) * kDeg, 1e-12);
+    if (c.bytes.find(utf8Line) != std::string::npos) {
+      EXPECT_EQ(w->m_sDescription, "d\r\ne");
+    }
+    // Exported in Windows-1252: É is the one byte 0xC9.
+    const std::string exported = folder + "out.txt";
+    ASSERT_EQ(list.Save(exported.c_str()), DB_OK);
+    EXPECT_NE(FileText(exported).find("\xAB"
+                                      "CAF\xC9\xBB"),
+              std::string::npos);
   }
 }

@@ -1,0 +1,20 @@
+// The boundary text import (Import Database): whatever it takes lies on the
+// globe and comes back the same through the export and the native records.
+#include "fuzz/DatabaseTextCheck.h"
+#include "fuzz/FuzzSupport.h"
+#include "testsupport/TestEnv.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::Init();
+  const std::string path = fuzzsupport::WriteScratch(data, size, ".txt");
+  fuzzcheck::CheckImport<CBoundaryList>(
+      path, testenv::Root(),
+      [](CByteWriter& out, const CBoundaryList& list) {
+        for (int i = 1; i <= list.GetCount(); ++i)
+          CBoundaryFile().WriteBoundary(out, *list.GetBoundary(i));
+      },
+      [](CBoundedReader& in, CBoundaryList& list) {
+        return CBoundaryFile().Read(in, &list, kBoundaryDatabase);
+      });
+  return 0;
+}
