@@ -596,6 +596,36 @@ TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayDuskAndNight
   ProgramLists().waypoints.DeleteAllListItems();
 }
 
+// The waypoint being steered to (without a route) is sailed as a route's
+// point is: its symbol is vital, drawn over the marks that give way, and
+// its name claims its place before the targets' names; any other waypoint
+// is ordinary.
+TEST_F(ChartWindowFixture, TheActiveWaypointIsSailedAsARoutesPointIs) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  for (const bool active : {false, true}) {
+    CWaypoint w;
+    w.m_sName = active ? "STEERED TO" : "PASSED BY";
+    w.m_Position = At(active ? 300 : 500, 250);
+    w.m_bActive = active ? 1 : 0;
+    ProgramLists().waypoints.Add(&w);
+  }
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  RecordingDC recorded(kViewWidth, kViewHeight, 96, 96, false);
+  ASSERT_EQ(view->Draw(&recorded), 1);
+  for (const bool active : {false, true}) {
+    SCOPED_TRACE(active ? "active" : "not active");
+    CPoint at;
+    ASSERT_EQ(doc->GeoToClient(At(active ? 300 : 500, 250), &at, false), 1);
+    bool vital = false;
+    for (const CLabelPlacer::Ranked& r : view->GetLabelPlacer().RankedSymbols())
+      vital = vital || (r.importance == SYMBOL_VITAL && r.box.PtInRect(at));
+    EXPECT_EQ(vital, active);
+  }
+  ProgramLists().waypoints.DeleteAllListItems();
+}
+
 // The "Tidal Streams" print option prints the diamonds with their set and
 // drift, as the screen shows them; without it the page has none.
 TEST_F(ChartWindowFixture, TheTidalStreamsOptionPrintsTheDiamondsSetAndDrift) {
