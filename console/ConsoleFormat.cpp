@@ -1,5 +1,6 @@
 #include "console/ConsoleFormat.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -94,4 +95,10 @@ std::string SteerGlyph(char direction) {
   if (direction == 'L') return "<< P";
   if (direction == 'R') return "S >>";
   return ">><<";
+}
+
+std::string SteerGlyphForXte(char direction, const std::string& xteText) {
+  const bool none =
+      std::none_of(xteText.begin(), xteText.end(), [](char c) { return c >= '1' && c <= '9'; });
+  return SteerGlyph(none ? 'S' : direction);
 }

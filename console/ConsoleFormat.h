@@ -39,3 +39,8 @@ std::string FormatArrivalTime(double seconds, int timeCode, const std::string& n
 std::string FormatTidalSet(double degrees, int bearingsDP, const std::string& noValue);
 // 'L' "<< P", 'R' "S >>", anything else ">><<".
 std::string SteerGlyph(char direction);
+// The steering glyph beside the cross-track error as the console shows it
+// (xteText): centred (">><<") while that error shows as no distance at all
+// ("0.00 NM": the side of so small an error is no guide), else by the
+// direction as SteerGlyph.
+std::string SteerGlyphForXte(char direction, const std::string& xteText);

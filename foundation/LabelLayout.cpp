@@ -1083,9 +1083,11 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p, bool head) {
 }
 
 // A label whose object holds a mark carrying a count (a thinned wreck flag's
-// name with its "+N") is not drawn while another label covers that mark: the
-// count goes with its flag. It keeps its place (the others stay where they
-// are) and counts as left out.
+// name with its "+N") is not drawn while another label covers that mark, or
+// a symbol drawn over the marks that give way does (a waypoint, a target,
+// the own vessel and its lines: every symbol kept clear that does not give
+// way): the count goes with its flag. It keeps its place (the others stay
+// where they are) and counts as left out.
 void CLabelLayout::Impl::HideCoveredCounts(Pass& p) {
   size_t kept = 0;
   for (size_t i = 0; i < p.result.size(); ++i) {
@@ -1100,7 +1102,10 @@ void CLabelLayout::Impl::HideCoveredCounts(Pass& p) {
     const bool hidden = !IsFigure(label) && symbols.Overlaps(own, [&](const CBoxGrid::Entry& e) {
       return (e.tag & kTagCounted) && Contains(own, e.box) &&
              Contains(Grown(e.box, MarkRoom(e.box)), own) &&
-             placed.Overlaps(e.box, [&](const CBoxGrid::Entry& o) { return o.who != &s; });
+             (placed.Overlaps(e.box, [&](const CBoxGrid::Entry& o) { return o.who != &s; }) ||
+              symbols.Overlaps(e.box, [](const CBoxGrid::Entry& o) {
+                return (o.tag & kTagKeepClear) && !(o.tag & kTagGivesWay);
+              }));
     });
     if (hidden != s.hidden) ChangeInk(p, label, s.box, s.k);
     s.hidden = hidden;

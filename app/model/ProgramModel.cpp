@@ -394,9 +394,21 @@ ModelAnswer CProgramModel::GpsModeOff() {
 }
 
 std::string CProgramModel::GetConsoleNote() const {
-  if (m_vessel.GetAnchorAlarmRadius() == DBL_MAX) return {};
-  if (m_vessel.IsActive() && HasValue(m_vessel.GetPosition())) return {};
-  return "Anchor alarm not watched: no position";
+  const bool anchor = m_vessel.GetAnchorAlarmRadius() != DBL_MAX;
+  if (!m_vessel.IsActive() || !HasValue(m_vessel.GetPosition()))
+    return anchor ? "Anchor alarm not watched: no position" : "";
+  // A reckoned position shows neither a dragging anchor nor a boundary
+  // crossed: the alarms that go by the vessel's position are blind until a
+  // fix places it again.
+  if (!m_vessel.IsDRMode() && !m_vessel.IsAutoDRMode()) return {};
+  bool boundaries = false;
+  const CBoundaryList& list = Lists().boundaries;
+  for (int n = 1; n <= list.GetCount() && !boundaries; ++n)
+    boundaries = list.GetBoundary(n)->GetDisplay() == 1;
+  if (anchor && boundaries) return "Anchor and boundary alarms not watched: dead reckoning";
+  if (anchor) return "Anchor alarm not watched: dead reckoning";
+  if (boundaries) return "Boundary alarms not watched: dead reckoning";
+  return {};
 }
 
 void CProgramModel::NoSignalAnswered() {

@@ -101,6 +101,7 @@ class CProgramModel {
 
   // The object lists.
   tagProgramLists& Lists() { return m_pLists ? *m_pLists : ProgramLists(); }
+  const tagProgramLists& Lists() const { return m_pLists ? *m_pLists : ProgramLists(); }
   CBoundaryList* GetBoundaryList() { return &Lists().boundaries; }
   CEBLList* GetEBLList() { return &Lists().ebls; }
   CWaypointList* GetWaypointList() { return &Lists().waypoints; }
@@ -212,7 +213,9 @@ class CProgramModel {
   ModelAnswer GpsModeOff();
   // What needs the sailor's attention for as long as it lasts, for the
   // console's status line ("" nothing): an anchor alarm that is set while
-  // the vessel has no position to watch it with.
+  // the vessel has no position to watch it with, or an anchor alarm or a
+  // boundary shown (whose alarm goes by the vessel's position) while the
+  // vessel is placed by dead reckoning.
   std::string GetConsoleNote() const;
   // The no-signal box was answered: the warning is over for now.
   void NoSignalAnswered();

@@ -12,7 +12,8 @@ constexpr int kMaxWrecksShown = 1000;
 // The symbol the chart view draws a found wreck with, by the list's icon
 // mode: a family of the chart icons (ICON_FAMILY) or the country flags, and
 // the cell of its strip; family 0 draws no symbol. countryCell is the
-// wreck's cell among the country flags (0 none).
+// wreck's cell among the country flags (0 none). A wreck of no known
+// category has the category strip's cell 0.
 constexpr int kWreckSymbolCountryFlag = -1;
 struct tagWreckSymbol {
   int family = 0;

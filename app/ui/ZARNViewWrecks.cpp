@@ -66,7 +66,11 @@ const CCountryBitmap& CountryFlags() {
 }  // namespace
 
 tagWreckSymbol WreckSymbol(const CWreck& wreck, int iconMode, int countryCell) {
-  const tagWreckSymbol category{ICON_FAMILY_WRECK_CATEGORY, wreck.GetCategory()};
+  // A wreck of no known category takes the strip's first cell, the plain
+  // wreck that stands for none of the categories: no wreck shown is left
+  // without a symbol beside its name.
+  const int known = wreck.GetCategory();
+  const tagWreckSymbol category{ICON_FAMILY_WRECK_CATEGORY, known >= 1 ? known : 0};
   switch (iconMode) {
     case 0:
       return countryCell > 0 ? tagWreckSymbol{kWreckSymbolCountryFlag, countryCell} : category;
@@ -135,7 +139,11 @@ bool CZARNView::DrawWrecks(CDC* dc) {
     if (symbol.family == kWreckSymbolCountryFlag) {
       box = MaskedSymbolRect(p.x, p.y, size, CCountryBitmap::m_Size.cx, CCountryBitmap::m_Size.cy,
                              CCountryBitmap::m_Offset.x, CCountryBitmap::m_Offset.y);
-    } else if (IconStrip(symbol.family)) {
+    } else if (const CDCImage* strip = IconStrip(symbol.family);
+               strip && symbol.cell >= 0 &&
+               (symbol.cell + 1) * CChartIcon::m_Size.cx <= strip->width) {
+      // (A cell the strip does not hold draws nothing: no symbol, so no
+      // flag for others to give way to.)
       const CPoint& hot =
           symbol.family == ICON_FAMILY_FLAGS ? CChartIcon::m_FlagOffset : CChartIcon::m_Offset;
       box = MaskedSymbolRect(p.x, p.y, size, CChartIcon::m_Size.cx, CChartIcon::m_Size.cy, hot.x,

@@ -80,4 +80,17 @@ TEST(ConsoleFormat, SteerGlyphs) {
   EXPECT_EQ(SteerGlyph('R'), "S >>");
   EXPECT_EQ(SteerGlyph('S'), ">><<");
   EXPECT_EQ(SteerGlyph(0), ">><<");
+  // Beside the cross-track error shown: an error that shows as nothing has
+  // no side to steer to, whatever its sign; any other keeps its direction.
+  const struct {
+    char direction;
+    const char* xte;
+    const char* glyph;
+  } cases[] = {
+      {'L', "0.00 NM", ">><<"},  {'R', "0.00 NM", ">><<"}, {'R', "-0.00 NM", ">><<"},
+      {'L', "0 m", ">><<"},      {'L', "0.01 NM", "<< P"}, {'R', "0.01 NM", "S >>"},
+      {'R', "10.00 NM", "S >>"}, {'L', "0.50 km", "<< P"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SteerGlyphForXte(c.direction, c.xte), c.glyph) << c.direction << " " << c.xte;
 }

@@ -683,11 +683,14 @@ void CConsoleDlgBar::UpdateNavigationData(COruk* gps, CVessel* vessel, CTidalDia
       }
       if (ItemOn(g, 5)) SetValue(g, 5, FormatTimeToGo(vessel->GetTimeToGo(), m_noValue));
       if (ItemOn(g, 6)) SetValue(g, 6, FormatArrivalTime(vessel->GetETA(), 0, m_noValue));
-      if (ItemOn(g, 7)) SetValue(g, 7, FormatDistance(vessel->GetXTE(), 1, &wpos.y));
-      // Which way to steer follows the cross-track error; none, no direction.
+      const std::string xte = FormatDistance(vessel->GetXTE(), 1, &wpos.y);
+      if (ItemOn(g, 7)) SetValue(g, 7, xte);
+      // Which way to steer follows the cross-track error; none, no direction;
+      // one that shows as no distance, on course.
       if (ItemOn(g, 8))
         SetValue(g, 8,
-                 Known(vessel->GetXTE()) ? SteerGlyph(vessel->GetSteerDirection()) : m_noValue);
+                 Known(vessel->GetXTE()) ? SteerGlyphForXte(vessel->GetSteerDirection(), xte)
+                                         : m_noValue);
     }
   }
   // 5. Tide.

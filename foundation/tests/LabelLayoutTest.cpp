@@ -203,8 +203,9 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
     }
   }
   free.insert(free.end(), behind.begin(), behind.end());
-  // A label whose object holds a counted mark that another label covers is
-  // not drawn.
+  // A label whose object holds a counted mark that another label covers, or
+  // a symbol drawn over it (one kept clear that does not give way), is not
+  // drawn.
   std::vector<Spot> shown;
   for (size_t i = 0; i < free.size(); ++i) {
     const Label& l = groups[size_t(free[i].group)].labels[size_t(free[i].label)];
@@ -216,6 +217,9 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
         continue;
       for (size_t j = 0; j < free.size(); ++j)
         hidden = hidden || (j != i && Overlap(free[j].box, s.box));
+      for (const Symbol& over : symbols)
+        hidden = hidden || (over.keepClear && over.importance != SYMBOL_GIVES_WAY &&
+                            over.importance != SYMBOL_COUNTED_MARK && Overlap(over.box, s.box));
     }
     if (hidden)
       ++*leftOut;

@@ -467,6 +467,43 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
     EXPECT_EQ(placer.LeftOut(), route ? 1u : 0u);
   }
 
+  // A counted flag under a symbol drawn over the marks that give way (a
+  // target, the vessel, a waypoint) shows too little of itself to carry its
+  // count; one under a symbol drawn beneath it (a diamond, a chart
+  // correction's mark) does.
+  const struct {
+    const char* what;
+    bool keepClear;
+    int importance;
+    bool countShown;
+  } over[] = {
+      {"target", true, SYMBOL_VITAL, false},
+      {"waypoint", true, SYMBOL_ORDINARY, false},
+      {"diamond", true, SYMBOL_GIVES_WAY, true},
+      {"correction", false, SYMBOL_ORDINARY, true},
+      {"nothing", false, 0, true},
+  };
+  for (const auto& c : over) {
+    SCOPED_TRACE(c.what);
+    CLabelPlacer placer;
+    RecordingDC dc(400, 400, 96, 96, true);
+    std::vector<std::string> order;
+    const CRect flag(100, 100, 116, 112);
+    placer.AddSymbol(flag, true, SYMBOL_COUNTED_MARK);
+    // Over a corner of the flag only.
+    if (std::string(c.what) != "nothing")
+      placer.AddSymbol(CRect(110, 94, 124, 104), c.keepClear, c.importance);
+    CLabelPlacer::Label count;
+    count.priority = LABEL_PRIORITY_WRECK;
+    count.object = flag;
+    count.preferred = CRect(118, 112, 148, 124);
+    count.draw = [&order](CDC*, const CRect&) { order.push_back("+7"); };
+    placer.AddLabel(count);
+    placer.Flush(&dc, RGB(255, 255, 255));
+    EXPECT_EQ(order.size(), c.countShown ? 1u : 0u);
+    EXPECT_EQ(placer.LeftOut(), c.countShown ? 0u : 1u);
+  }
+
   // One place for two: the route being sailed takes it.
   CLabelPlacer placer;
   RecordingDC dc(400, 400, 96, 96, true);

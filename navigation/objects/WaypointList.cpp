@@ -167,7 +167,9 @@ int CWaypointList::Print(CDC* dc, CChartObjectDoc* doc, bool noDraw, int labelOv
   if (!m_bDisplay || noDraw || !dc || !doc) return 1;
   const tagWaypointLook look = ReadWaypointLook(dc, doc, labelOverride);
   for (const CWaypoint* w : m_items) {
-    const int r = DrawWaypointPicture(dc, doc, look, ReadWaypointPicture(*w, look));
+    // The waypoint being steered to is sailed as a route's point is.
+    const tagWaypointPicture picture = ReadWaypointPicture(*w, look);
+    const int r = DrawWaypointPicture(dc, doc, look, picture, picture.active);
     if (r != 1) return r;
   }
   return 1;

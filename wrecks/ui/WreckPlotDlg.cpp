@@ -78,8 +78,21 @@ bool CWrecksDlg::OnInitDialog() {
           m_pListCtrl->InsertItem(i, w.GetObjectIDStr(), m_CountryImages.GetImage(w.GetFlag()));
       m_pListCtrl->SetItemData(row, static_cast<uintptr_t>(i));
       m_pListCtrl->SetItemText(row, 1, w.GetName());
-      m_pListCtrl->SetItemText(row, 2, w.GetWgs84PositionLatitudeStr());
-      m_pListCtrl->SetItemText(row, 3, w.GetWgs84PositionLongitudeStr());
+      // The position a search by area measures from: the WGS 84 one where
+      // the record has it, else the one in its own datum, marked with it.
+      if (w.GetWgs84Flag()) {
+        m_pListCtrl->SetItemText(row, 2, w.GetWgs84PositionLatitudeStr());
+        m_pListCtrl->SetItemText(row, 3, w.GetWgs84PositionLongitudeStr());
+        m_pListCtrl->SetItemText(row, 4, "WGS84");
+      } else {
+        const std::string latitude = w.GetPositionLatitudeStr();
+        m_pListCtrl->SetItemText(row, 2, latitude);
+        m_pListCtrl->SetItemText(row, 3, w.GetPositionLongitudeStr());
+        std::string datum = w.GetHorizontalDatumStr();
+        if (datum.empty()) datum = w.GetHorizontalDatumCode();
+        if (datum.empty()) datum = "Datum unknown";
+        if (!latitude.empty()) m_pListCtrl->SetItemText(row, 4, datum);
+      }
     }
   }
   m_pListCtrl->AdjustColumnWidths();

@@ -901,6 +901,79 @@ TEST_F(ProgramModelTest, AnAnchorAlarmWithoutAPositionIsTheConsoleNoteWhileItLas
   EXPECT_EQ(model.GetConsoleNote(), "");
 }
 
+// A vessel placed by dead reckoning shows no dragging anchor and no boundary
+// crossed: an anchor alarm set or a boundary shown (its alarm goes by the
+// vessel's position) is the console's note for as long as the dead
+// reckoning lasts, whether a lost fix began it or the user chose it.
+TEST_F(ProgramModelTest, AlarmsByPositionAreTheConsoleNoteWhileDeadReckoning) {
+  struct Case {
+    const char* what;
+    bool anchor;
+    int boundaryDisplay;  // -1 no boundary
+    const char* note;
+  };
+  const Case cases[] = {
+      {"nothing set", false, -1, ""},
+      {"anchor alarm", true, -1, "Anchor alarm not watched: dead reckoning"},
+      {"boundary shown", false, 1, "Boundary alarms not watched: dead reckoning"},
+      {"boundary hidden", false, 0, ""},
+      {"anchor and boundary", true, 1, "Anchor and boundary alarms not watched: dead reckoning"},
+      {"anchor, boundary hidden", true, 0, "Anchor alarm not watched: dead reckoning"},
+  };
+  CVessel& vessel = model.Vessel();
+  // Fixes at the same place a second apart, each a new fix.
+  int second = 0;
+  auto nextFix = [&] {
+    ++second;
+    char body[96];
+    std::snprintf(body, sizeof body,
+                  "GPGGA,22%02d%02d.00,5250.53669,N,00542.34920,E,1,09,1.03,-6.0,M,45.8,M,,",
+                  second / 60, second % 60);
+    return Take(Nmea(body));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lists.boundaries.RemoveAll();
+    if (c.boundaryDisplay >= 0) {
+      CBoundary boundary;
+      boundary.SetDisplay(uint8_t(c.boundaryDisplay));
+      ASSERT_GE(lists.boundaries.AddBoundary(boundary), 1);
+    }
+    vessel.SetAnchorAlarm(c.anchor ? 50.0 : DBL_MAX);
+    model.Gps().SetConnecting(1);
+    ASSERT_TRUE(nextFix().connected);
+    nextFix();
+    EXPECT_EQ(model.GetConsoleNote(), "");  // a fix watches them
+
+    // The fix is lost: from then on, through every tick, the note stands.
+    ASSERT_TRUE(model.FixLost().deadReckoning);
+    EXPECT_EQ(model.GetConsoleNote(), c.note);
+    for (int tick = 0; tick < 2; ++tick) {
+      ASSERT_TRUE(model.DeadReckon({}).consoleActive);
+      EXPECT_EQ(model.GetConsoleNote(), c.note) << tick;
+    }
+    // The next fix ends it.
+    nextFix();
+    ASSERT_FALSE(vessel.IsAutoDRMode());
+    EXPECT_EQ(model.GetConsoleNote(), "");
+
+    // Dead reckoning chosen by the user: the same, until it is switched off.
+    vessel.SetDRMode(1);
+    EXPECT_EQ(model.GetConsoleNote(), c.note);
+    nextFix();
+    EXPECT_EQ(model.GetConsoleNote(), c.note);
+    vessel.SetDRMode(0);
+    EXPECT_EQ(model.GetConsoleNote(), "");
+
+    // Without a position only the anchor is named, as before.
+    model.GpsModeOff();
+    EXPECT_EQ(model.GetConsoleNote(),
+              c.anchor ? "Anchor alarm not watched: no position" : std::string());
+  }
+  lists.boundaries.RemoveAll();
+  vessel.SetAnchorAlarm(DBL_MAX);
+}
+
 TEST_F(ProgramModelTest, RadarTargetsOnlyFromTheEnabledArpaPort) {
   model.Vessel().SetActive(1);
   model.Vessel().SetPosition({-4 * kDeg, 50 * kDeg});

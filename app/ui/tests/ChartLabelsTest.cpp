@@ -596,6 +596,36 @@ TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayDuskAndNight
   ProgramLists().waypoints.DeleteAllListItems();
 }
 
+// The waypoint being steered to (without a route) is sailed as a route's
+// point is: its symbol is vital, drawn over the marks that give way, and
+// its name claims its place before the targets' names; any other waypoint
+// is ordinary.
+TEST_F(ChartWindowFixture, TheActiveWaypointIsSailedAsARoutesPointIs) {
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  for (const bool active : {false, true}) {
+    CWaypoint w;
+    w.m_sName = active ? "STEERED TO" : "PASSED BY";
+    w.m_Position = At(active ? 300 : 500, 250);
+    w.m_bActive = active ? 1 : 0;
+    ProgramLists().waypoints.Add(&w);
+  }
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  RecordingDC recorded(kViewWidth, kViewHeight, 96, 96, false);
+  ASSERT_EQ(view->Draw(&recorded), 1);
+  for (const bool active : {false, true}) {
+    SCOPED_TRACE(active ? "active" : "not active");
+    CPoint at;
+    ASSERT_EQ(doc->GeoToClient(At(active ? 300 : 500, 250), &at, false), 1);
+    bool vital = false;
+    for (const CLabelPlacer::Ranked& r : view->GetLabelPlacer().RankedSymbols())
+      vital = vital || (r.importance == SYMBOL_VITAL && r.box.PtInRect(at));
+    EXPECT_EQ(vital, active);
+  }
+  ProgramLists().waypoints.DeleteAllListItems();
+}
+
 // The "Tidal Streams" print option prints the diamonds with their set and
 // drift, as the screen shows them; without it the page has none.
 TEST_F(ChartWindowFixture, TheTidalStreamsOptionPrintsTheDiamondsSetAndDrift) {
@@ -888,10 +918,14 @@ void ExpectNoDriftFigureOnTheSailedLeg(const Sights& sights, const CLabelPlacer&
 
 // A flag that stands for others (its label says "+N") shows together with
 // its count: a flag covered by another label (one of the route being sailed
-// or a figure that found no other place) has its own label taken with it.
+// or a figure that found no other place) or by a symbol drawn over it (a
+// target, the vessel, a waypoint) has its own label taken with it.
 // The number of counted flags and of those covered.
 std::pair<size_t, size_t> ExpectCountsWithTheirFlags(const CLabelPlacer& placer) {
   size_t counted = 0, covered = 0;
+  std::vector<CRect> marks;
+  for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
+    if (r.importance < SYMBOL_ORDINARY) marks.push_back(r.box);
   for (const CLabelPlacer::Ranked& r : placer.RankedSymbols()) {
     if (r.importance != SYMBOL_COUNTED_MARK) continue;
     ++counted;
@@ -900,6 +934,9 @@ std::pair<size_t, size_t> ExpectCountsWithTheirFlags(const CLabelPlacer& placer)
              r.box.bottom <= object.bottom;
     };
     bool hidden = false, countShown = false;
+    for (const CRect& k : placer.KeepClearSymbols())
+      hidden =
+          hidden || (Overlap(k, r.box) && std::find(marks.begin(), marks.end(), k) == marks.end());
     for (const CLabelPlacer::Placed& l : placer.Drawn()) {
       if (holds(l.object))
         countShown = true;
@@ -911,6 +948,69 @@ std::pair<size_t, size_t> ExpectCountsWithTheirFlags(const CLabelPlacer& placer)
         << "the counted flag " << Text(r.box) << " is covered while its count shows";
   }
   return {counted, covered};
+}
+
+// Whether a text drawn ends in a count of wrecks: " +N" after a name, or
+// "+N" alone.
+bool IsCount(const std::string& text) {
+  const size_t plus = text.rfind('+');
+  if (plus == std::string::npos || plus + 1 == text.size()) return false;
+  if (plus > 0 && text[plus - 1] != ' ') return false;
+  return std::all_of(text.begin() + long(plus) + 1, text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The gap between two boxes in pixels (0 where they touch or overlap).
+int Gap(const CRect& a, const CRect& b) {
+  const int dx = std::max({0, a.left - b.right, b.left - a.right});
+  const int dy = std::max({0, a.top - b.bottom, b.top - a.bottom});
+  return std::max(dx, dy);
+}
+
+// The picture as drawn into a recording context: every count ("+N") written
+// in it stands beside a flag that shows, within a name's reach of it (the
+// room kept round the point the flag stands for, half the flag's size, and
+// a few pixels). A flag shows where it is drawn (a mark that gives way) and
+// no symbol drawn over the marks (a target, the vessel, a waypoint: a symbol
+// kept clear that does not give way) or label covers it. The counts seen.
+int ExpectEveryCountBesideAFlagShown(CZARNView* view) {
+  RecordingDC recorded(kViewWidth, kViewHeight, 96, 96, false);
+  EXPECT_EQ(view->Draw(&recorded), 1);
+  const CLabelPlacer& placer = view->GetLabelPlacer();
+  std::vector<CRect> marks;
+  for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
+    if (r.importance < SYMBOL_ORDINARY) marks.push_back(r.box);
+  std::vector<CRect> over;
+  for (const CRect& k : placer.KeepClearSymbols())
+    if (std::find(marks.begin(), marks.end(), k) == marks.end()) over.push_back(k);
+  const std::vector<CLabelPlacer::Placed>& drawn = placer.Drawn();
+  int counts = 0;
+  for (const DCRecord& r : recorded.Records()) {
+    if ((r.op != DCOp::TextOut && r.op != DCOp::DrawText) || !IsCount(r.text)) continue;
+    ++counts;
+    const CPoint at = r.op == DCOp::TextOut ? r.points[0] : r.rect.TopLeft();
+    const CLabelPlacer::Placed* label = nullptr;
+    for (const CLabelPlacer::Placed& l : drawn)
+      if (l.box.PtInRect(at)) label = &l;
+    if (!label) {
+      ADD_FAILURE() << "\"" << r.text << "\" at " << at.x << "," << at.y << " in no label's box";
+      continue;
+    }
+    bool beside = false;
+    for (const CRect& mark : marks) {
+      const int reach = std::max(mark.Width(), mark.Height()) / 2 + 4;
+      if (Gap(label->box, mark) > reach) continue;
+      const bool covered =
+          std::any_of(over.begin(), over.end(), [&](const CRect& o) { return Overlap(o, mark); }) ||
+          std::any_of(drawn.begin(), drawn.end(), [&](const CLabelPlacer::Placed& l) {
+            return &l != label && Overlap(l.box, mark);
+          });
+      beside = beside || !covered;
+    }
+    EXPECT_TRUE(beside) << "\"" << r.text << "\" at " << Text(label->box)
+                        << " beside no flag that shows";
+  }
+  return counts;
 }
 
 // Every diamond's set and drift is drawn (beside it or further out with a
@@ -947,9 +1047,10 @@ int ExpectEveryDriftFigure(const Sights& sights, const CLabelPlacer& placer, int
 
 // With 784 wrecks round the vessel and 500 targets, by day and at Night, at
 // 1:1 to 1/5: the vessel, the targets and the route being sailed stand over
-// every wreck flag, diamond and port (the flags thinned where they crowd);
+// every wreck flag, diamond and port (the flags thinned where they crowd,
+// every count drawn beside a flag that shows);
 // every drift figure is drawn near its diamond (no leader over 80 pixels),
-// and at 1/4 and 1/5 left out only where targets hem its diamond in; no
+// and at 1/3 to 1/5 left out only where targets hem its diamond in; no
 // leader runs across the vessel, a target or a point of the route being
 // sailed, no drift figure stands on its legs; no label stands across the
 // predictor, over a symbol or over a flag that carries a count, and at 1:1
@@ -972,7 +1073,8 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndKeepsFiguresNear) {
     ASSERT_TRUE(qttest::SendCommand(frame, palette));
     ASSERT_TRUE(qttest::DeliverPostedEvents());
     const char* name = palette == ID_PALETTE_DAY ? "day" : "night";
-    for (const enumZoomLevel zoom : {ZOOM_LEVEL_9, ZOOM_LEVEL_10, ZOOM_LEVEL_12, ZOOM_LEVEL_13}) {
+    for (const enumZoomLevel zoom :
+         {ZOOM_LEVEL_9, ZOOM_LEVEL_10, ZOOM_LEVEL_11, ZOOM_LEVEL_12, ZOOM_LEVEL_13}) {
       SCOPED_TRACE(std::string(name) + " zoom " + std::to_string(int(zoom)));
       doc->Zoom(zoom);
       const tagXY centre = At(kViewWidth / 2, kViewHeight / 2);
@@ -981,9 +1083,9 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndKeepsFiguresNear) {
       view->repaint();
       ExpectVitalSymbolsUncovered(placer, 784 + 5 + 5 + 3);
       const Sights sights = SightsOf(frame, doc, false);
-      // At 1/4 and 1/5 the vessel, the diamonds and the fifty targets round
+      // At 1/3 to 1/5 the vessel, the diamonds and the fifty targets round
       // them stand within some 100 pixels.
-      const bool crowded = zoom == ZOOM_LEVEL_12 || zoom == ZOOM_LEVEL_13;
+      const bool crowded = zoom >= ZOOM_LEVEL_11;
       const int thinned = ExpectEveryDriftFigure(sights, placer, 80);
       if (!crowded) EXPECT_EQ(thinned, 0);
       // Near the diamond at 1/2 and 1/4, where the crowd is thickest round
@@ -1018,6 +1120,12 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndKeepsFiguresNear) {
         EXPECT_GE(withNames.size(), 3u);
         view->repaint();
       }
+      const int counts = ExpectEveryCountBesideAFlagShown(view);
+      // At 1:1 the spiral reaches out of the crowd round the vessel.
+      if (zoom == ZOOM_LEVEL_9) {
+        EXPECT_GT(counts, 0);
+      }
+      std::printf("%s zoom %d: %d counts drawn\n", name, int(zoom), counts);
       qttest::SaveScreenshot(
           view, std::string("zarn-labels-crowd-") + name + "-zoom" + std::to_string(int(zoom)));
     }

@@ -4,6 +4,8 @@
 // is open.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -100,6 +102,16 @@ TEST_F(NavFixture, ConsoleShowsAnAutonomousFixAndNoPositionAfterSilence) {
   // The last fix's time is not the time now: the panes no longer give it.
   EXPECT_EQ(status->GetPaneText(PANE_UTC_TIME), "UTC TIME");
   EXPECT_EQ(status->GetPaneText(PANE_UTC_DATE), "UTC DATE");
+
+  // An anchor alarm set now is not watched by a reckoned position: the next
+  // tick says so where the age stood.
+  frame->Model().Vessel().SetAnchorAlarm(50.0);
+  EXPECT_TRUE(qttest::WaitFor(
+      [&] { return console->GetAgeText() == "Anchor alarm not watched: dead reckoning"; }, 20000))
+      << console->GetAgeText();
+  EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
+  qttest::SaveScreenshot(frame, "zarn-console-anchor-dead-reckoning");
+  frame->Model().Vessel().SetAnchorAlarm(DBL_MAX);
 }
 
 TEST_F(NavFixture, ConsoleFixStatusByTheDecodersStatusAndDimension) {

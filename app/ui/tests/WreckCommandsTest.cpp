@@ -485,6 +485,10 @@ TEST(WreckSymbol, TheIconModeChoosesStripAndCell) {
   // (always submerged), position quality code 1.
   const CWreck full = MakeWreck(1, "0102|0418|03LIVE|233|141|", nowhere);
   const CWreck bare = MakeWreck(3, "0103|", nowhere);
+  // No category known: the plain wreck of the strip's first cell, in every
+  // mode that falls back to the category.
+  const CWreck unknown = MakeWreck(4, "0112|", nowhere);
+  ASSERT_LT(unknown.GetCategory(), 1);
   const int category = full.GetCategory();
   struct Case {
     const CWreck* wreck;
@@ -502,6 +506,10 @@ TEST(WreckSymbol, TheIconModeChoosesStripAndCell) {
       {&bare, 4, 0, {ICON_FAMILY_WRECK_CATEGORY, bare.GetCategory()}},
       {&full, 5, 0, {ICON_FAMILY_POSITION_QUALITY, int(full.GetPositionQuality())}},
       {&full, 6, 0, {0, -1}},
+      {&unknown, 0, 0, {ICON_FAMILY_WRECK_CATEGORY, 0}},
+      {&unknown, 1, 0, {ICON_FAMILY_WRECK_CATEGORY, 0}},
+      {&unknown, 2, 0, {ICON_FAMILY_WRECK_CATEGORY, 0}},
+      {&unknown, 4, 0, {ICON_FAMILY_WRECK_CATEGORY, 0}},
   };
   for (const Case& c : cases) {
     const tagWreckSymbol s = WreckSymbol(*c.wreck, c.mode, c.countryCell);

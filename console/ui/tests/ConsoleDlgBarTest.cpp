@@ -144,7 +144,10 @@ TEST_F(ConsoleBar, PushedValuesAppearInTheirCells) {
   EXPECT_NE(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 2).find("Rhumb Line"), std::string::npos);
   EXPECT_NE(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 3).find("10.00 NM"), std::string::npos)
       << bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 3);
-  EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 8), SteerGlyph(vessel.GetSteerDirection()));
+  // Steered to from where the vessel is: no cross-track error, so no side to
+  // steer to.
+  EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 7), "0.00 NM");
+  EXPECT_EQ(bar->GetValueText(CONSOLE_ACTIVE_WAYPOINT, 8), ">><<");
   EXPECT_EQ(bar->GetGroupTitle(CONSOLE_TIDE), "Tide");
 
   // Dead reckoning: blue "DR", the DR age and the marks on COG and SOG.

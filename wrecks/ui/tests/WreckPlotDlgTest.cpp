@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <string>
+#include <vector>
 
 #include "controls/ColourPickerComboEx.h"
 #include "controls/ListCtrl.h"
@@ -90,6 +91,43 @@ TEST(WrecksDlg, ClickShowsOkAndDoubleClickReturnsTheWreck) {
   EXPECT_EQ(selectedAfterEmpty, 1);  // kept, but OK cannot be pressed
   EXPECT_EQ(r, IDOK);
   EXPECT_EQ(dlg.GetSelected(), 2);
+}
+
+// Each wreck is listed at the position a search by area measures from,
+// marked with its datum: the WGS 84 one where the record has it, else the
+// one in the record's own datum; a record with neither shows none.
+TEST(WrecksDlg, RowsShowThePositionSearchedAndItsDatum) {
+  CWreckList list;
+  AddRecord(list, "FE1 Wreck|0650.30,-1.20|07OGB|0851.10,1.35|26Both|");
+  AddRecord(list, "FE2 Wreck|0650.30,-1.20|07OGB|26Spirit|");
+  AddRecord(list, "FE3 Wreck|0650.40,-1.30|26Undated|");
+  AddRecord(list, "FE4 Wreck|26Nowhere|");
+  CWrecksDlg dlg;
+  dlg.SetData(&list);
+  std::vector<std::vector<std::string>> rows;
+  qttest::OnNextModal([&](QWidget*) {
+    CMyListCtrl* ctrl = dlg.GetListCtrl();
+    for (int row = 0; row < ctrl->GetItemCount(); ++row)
+      rows.push_back({ctrl->GetItemText(row, 1), ctrl->GetItemText(row, 2),
+                      ctrl->GetItemText(row, 3), ctrl->GetItemText(row, 4)});
+    qttest::SaveScreenshot(&dlg, "WrecksDlg_datums");
+    dlg.EndDialog(IDCANCEL);
+  });
+  dlg.DoModal();
+  ASSERT_EQ(rows.size(), 4u);
+  const CWreck& both = list.ElementAt(0);
+  const CWreck& spirit = list.ElementAt(1);
+  const CWreck& undated = list.ElementAt(2);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Both", both.GetWgs84PositionLatitudeStr(),
+                                               both.GetWgs84PositionLongitudeStr(), "WGS84"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"Spirit", spirit.GetPositionLatitudeStr(),
+                                               spirit.GetPositionLongitudeStr(),
+                                               "ORDNANCE SURVEY OF GREAT BRITAIN (1936)"}));
+  EXPECT_FALSE(rows[1][1].empty());
+  EXPECT_EQ(rows[2],
+            (std::vector<std::string>{"Undated", undated.GetPositionLatitudeStr(),
+                                      undated.GetPositionLongitudeStr(), "Datum unknown"}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"Nowhere", "", "", ""}));
 }
 
 TEST(WrecksDlg, SortedRowsStillGiveTheListIndex) {
