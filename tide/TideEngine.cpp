@@ -404,6 +404,8 @@ CTidalPort* CTideEngine::SelectPort(int index) {
   } else if (index >= 0 && index < count) {
     m_currentPort = index;
     port = m_ports[index];
+    // On the port's clock the same moment reads otherwise.
+    m_timeDisplay = UTCToDisplay(m_timeUTC);
   }
   ComputePortCurve(port);
   return port;

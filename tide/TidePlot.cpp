@@ -62,7 +62,7 @@ std::vector<AxisTick> AxisTicks(const std::vector<TideClockSpanDef>& clocks, dou
     for (double d = std::ceil((from + o) / minor) * minor;; d += minor) {
       const double t = d - o - startUTC;
       if (last ? t > span + 0.5 : d >= to + o) break;
-      if (t <= 0.5 || (i > 0 && d == from + o)) continue;
+      if (t <= 0.5) continue;
       ticks.push_back({t, d, IsMultiple(d, major), 0});
     }
   }
@@ -183,10 +183,9 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
   dc->SelectBrush(CBrush(m_colours[TIDE_COLOUR_PLOT_AREA]));
   dc->Rectangle(P);
 
-  // 3. Time labels, on the clock kept at each moment shown: a day the
-  // clock changes has its hours where the clock reads them, and the moment
-  // of the change marked with the hour the clock then reads and by how much
-  // it moved ("03 +1h"; on a scale of days the day's date carries the mark).
+  // 3. Time labels, on the clock kept at each moment shown: on a day the
+  // clock changes the hours stand where the clock reads them (a skipped
+  // hour has no label, a repeated one two).
   FollowEngine(engine);
   m_dPixelsPerSecond = P.Width() / m_dSpan;
   if (engine) {
@@ -201,6 +200,7 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
   if (!m_bReadOut) m_caption = DefaultCaption(engine);
   const std::vector<AxisTick> ticks = AxisTicks(m_clocks, m_dStartUTC, m_dSpan, m_dMajor, m_dMinor);
   m_timeLabels.clear();
+  m_clockMarks.clear();
   dc->SetTextColor(m_colours[TIDE_COLOUR_LABEL]);
   {
     const CRect box(0, P.bottom + pw, 0, client.bottom - pw);
@@ -209,7 +209,6 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
     CFont f = dc->GetFont();
     f.width = fontWidth;
     dc->SelectFont(f);
-    const bool days = m_dMajor >= 86400;
     const auto labelText = [](double shown) {
       int day = 0, year = 0;
       double seconds = 0;
@@ -219,47 +218,18 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
       if (h == 0 && m == 0) return FormatDayOfYear(day, year, 1).substr(0, 6);
       return m ? Format("%02d:%02d", h, m) : Format("%02d", h);
     };
-    // The start, then every major line; on a scale of hours the changes
-    // too, their labels first so that a plain hour beside one gives way.
-    std::vector<TimeLabel> labels;
-    labels.push_back({TimeToX(0), labelText(m_dStartUTC + m_clocks.front().clock.offset), 0});
+    m_timeLabels.push_back({TimeToX(0), labelText(m_dStartUTC + m_clocks.front().clock.offset)});
     for (const AxisTick& k : ticks) {
-      if (k.change != 0 && days) {
-        // The date of the day the clock changes carries the mark.
-        for (auto it = labels.rbegin(); it != labels.rend(); ++it)
-          if (it->change == 0 && it->text.size() == 6 && it->text[2] == ' ') {
-            it->text += " " + ChangeText(k.change);
-            it->change = k.change;
-            break;
-          }
-        continue;
-      }
-      if (!k.major) continue;
-      TimeLabel label{TimeToX(k.t), labelText(k.shown), k.change};
-      if (k.change != 0) label.text += " " + ChangeText(k.change);
-      labels.push_back(label);
+      if (k.change != 0)
+        m_clockMarks.push_back({TimeToX(k.t), ChangeText(k.change)});
+      else if (k.major)
+        m_timeLabels.push_back({TimeToX(k.t), labelText(k.shown)});
     }
-    const auto boxOf = [&](const TimeLabel& l) {
+    for (const TimeLabel& l : m_timeLabels) {
       const int half = fontWidth * static_cast<int>(l.text.size());
-      return CRect(l.x - half, box.top, l.x + half, box.bottom);
-    };
-    const auto halfWidth = [&](const TimeLabel& l) {
-      return fontWidth * static_cast<int>(l.text.size()) / 2;
-    };
-    for (const TimeLabel& l : labels) {
-      bool crowded = false;
-      if (l.change == 0)
-        for (const TimeLabel& c : labels)
-          if (c.change != 0 && !days &&
-              std::abs(c.x - l.x) < halfWidth(c) + halfWidth(l) + fontWidth)
-            crowded = true;
-      if (crowded) continue;
-      m_timeLabels.push_back(l);
+      dc->DrawText(l.text, CRect(l.x - half, box.top, l.x + half, box.bottom),
+                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
     }
-    std::stable_sort(m_timeLabels.begin(), m_timeLabels.end(),
-                     [](const TimeLabel& a, const TimeLabel& b) { return a.x < b.x; });
-    for (const TimeLabel& l : m_timeLabels)
-      dc->DrawText(l.text, boxOf(l), DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
   }
 
   // 4. Label font.
@@ -313,14 +283,25 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
     dc->DrawText("Clearance", label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
   }
 
-  // 7. Grid, on the clocks' own times; a dashed line where the clock
-  // changes.
+  // 7. Grid, on the clocks' own times; where the clock changes a dashed
+  // line marked at its top with how far the clock moved ("+1h", "-30m").
   for (const AxisTick& k : ticks) {
     const int x = TimeToX(k.t);
     if (k.change != 0) {
       dc->SelectPen(CPen(PS_DASH, 1, m_colours[TIDE_COLOUR_GRID]));
       dc->MoveTo(x, P.top);
       dc->LineTo(x, P.bottom);
+      const std::string mark = ChangeText(k.change);
+      const int high = std::max(1, P.Height() / 10);
+      CFont f(kFace, high, FW_HEAVY);
+      f.width = std::max(1, high / 2);
+      const CFont before = dc->GetFont();
+      dc->SelectFont(f);
+      dc->SetTextColor(m_colours[TIDE_COLOUR_LABEL]);
+      const int half = f.width * static_cast<int>(mark.size());
+      dc->DrawText(mark, CRect(x - half, P.top + 2, x + half, P.top + 2 + high),
+                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+      dc->SelectFont(before);
       continue;
     }
     dc->SelectPen(CPen(PS_SOLID, pw, m_colours[TIDE_COLOUR_GRID]));

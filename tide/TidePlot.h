@@ -78,12 +78,11 @@ class CTidePlot {
     m_bReadOut = false;
   }
 
-  // A label of the time scale: its x, its text, and the seconds the clock
-  // was put forward (+) or back (-) there (0 for none).
+  // A label of the time scale, or the mark of a change of the clock: its x
+  // and its text.
   struct TimeLabel {
     int x = 0;
     std::string text;
-    int change = 0;
   };
 
   // Results of the last Draw.
@@ -96,9 +95,11 @@ class CTidePlot {
   int GetPenWidth() const { return m_nPenWidth; }
   // Heights of the last Draw, one per sample (DBL_MAX for none).
   const std::vector<double>& GetHeights() const { return m_heights; }
-  // The time labels of the last Draw, left to right, and the clocks they
-  // are on.
+  // The time labels of the last Draw, left to right, the marks of the
+  // changes of the clock ("+1h" where it was put forward an hour, "-30m"
+  // where it was put back half an hour), and the clocks they are on.
   const std::vector<TimeLabel>& GetTimeLabels() const { return m_timeLabels; }
+  const std::vector<TimeLabel>& GetClockMarks() const { return m_clockMarks; }
   const std::vector<TideClockSpanDef>& GetClocks() const { return m_clocks; }
   // y of a height in the last Draw.
   int HeightToY(double metres) const;
@@ -127,6 +128,7 @@ class CTidePlot {
   bool m_bReadOut = false;
   std::vector<double> m_heights;
   std::vector<TimeLabel> m_timeLabels;
+  std::vector<TimeLabel> m_clockMarks;
   std::vector<TideClockSpanDef> m_clocks;
   // What the start was computed from.
   struct EngineState {
