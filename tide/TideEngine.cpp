@@ -404,6 +404,8 @@ CTidalPort* CTideEngine::SelectPort(int index) {
   } else if (index >= 0 && index < count) {
     m_currentPort = index;
     port = m_ports[index];
+    // On the port's clock the same moment reads otherwise.
+    m_timeDisplay = UTCToDisplay(m_timeUTC);
   }
   ComputePortCurve(port);
   return port;
@@ -700,18 +702,113 @@ int CTideEngine::PortShift(double utcTime) const {
   return port ? PortClock(*port).ShiftAt(utcTime - port->m_zone) : 0;
 }
 
-double CTideEngine::UTCToDisplay(double t) const {
+int CTideEngine::OffsetAt(double utcTime) const {
   switch (m_timeZoneMode) {
     case TZ_MODE_LOCAL:
-      return t - GetLocalBias(t);
+      return -GetLocalBias(utcTime);
     case TZ_MODE_PORT: {
       const CTidalPort* port = ShownPort();
-      return t - (port ? port->m_zone : 0.0) + PortShift(t);
+      return -static_cast<int>(std::lround(port ? port->m_zone : 0.0)) + PortShift(utcTime);
     }
     default:
-      return t;
+      return 0;
   }
 }
+
+TideClockDef CTideEngine::ClockAt(double utcTime) const {
+  TideClockDef clock;
+  clock.offset = OffsetAt(utcTime);
+  if (m_timeZoneMode == TZ_MODE_LOCAL) {
+    if (m_daylightSavingMode == DST_MODE_OFF)
+      clock.name = localzone::StandardState(utcTime).name;
+    else if (m_daylightSavingMode == DST_MODE_ON)
+      clock.name = localzone::DaylightState(utcTime).name;
+    else
+      clock.name = localzone::StateAt(utcTime).name;
+  } else if (m_timeZoneMode == TZ_MODE_PORT) {
+    const CTidalPort* port = ShownPort();
+    // The port's own zone, daylight saving added when it is on, or the
+    // clock its rules keep then.
+    clock.name = TideZoneOffsetText(-clock.offset);
+    if (m_daylightSavingMode == DST_MODE_ON) {
+      clock.name += " (with 1 hr DST)";
+    } else if (m_daylightSavingMode == DST_MODE_AUTO && port) {
+      const CPortClock& rules = PortClock(*port);
+      const int shift = PortShift(utcTime);
+      if (!rules.IsKnown())
+        clock.name += " (summer time not known)";
+      else if (shift != 0)
+        clock.name += std::string(" (") + rules.ShiftName(shift) + ")";
+    }
+  } else {
+    clock.name = "UTC";
+  }
+  if (clock.name == "GMT Daylight Time") clock.name = "BST";
+  return clock;
+}
+
+std::vector<TideClockSpanDef> CTideEngine::ClocksBetween(double utcFrom, double utcTo) const {
+  std::vector<TideClockSpanDef> spans;
+  if (!(utcTo >= utcFrom)) return spans;
+  // Clocks change at most a few times a year, on whole minutes: looked for
+  // an hour at a time, each change then found to the second.
+  constexpr double kProbe = 3600;
+  double from = utcFrom;
+  int offset = OffsetAt(from);
+  for (double t = from; t < utcTo;) {
+    const double next = std::min(t + kProbe, utcTo);
+    if (OffsetAt(next) == offset) {
+      t = next;
+      continue;
+    }
+    double same = t, other = next;  // offset at same, another at other
+    while (other - same > 1) {
+      const double mid = std::floor((same + other) / 2);
+      if (mid <= same) break;
+      (OffsetAt(mid) == offset ? same : other) = mid;
+    }
+    spans.push_back({from, other, ClockAt(from)});
+    from = other;
+    offset = OffsetAt(from);
+    t = other;
+  }
+  spans.push_back({from, utcTo, ClockAt(from)});
+  return spans;
+}
+
+std::string CTideEngine::ClocksText(double utcFrom, double utcTo) const {
+  const std::vector<TideClockSpanDef> spans = ClocksBetween(utcFrom, utcTo);
+  if (spans.empty()) return ClockAt(utcFrom).name;
+  std::string text = spans.front().clock.name;
+  for (size_t i = 1; i < spans.size(); ++i) {
+    int day = 0, year = 0;
+    double seconds = 0;
+    TimeValueToDayOfYear(spans[i].from + spans[i].clock.offset, &day, &year, &seconds);
+    const long minutes = std::lround(seconds / 60);
+    text += Format(", then %s from %s %02ld:%02ld", spans[i].clock.name.c_str(),
+                   FormatDayOfYear(day, year, 1).substr(0, 6).c_str(), minutes / 60, minutes % 60);
+  }
+  return text;
+}
+
+void CTideEngine::DayShown(int dayOfYear, int year, double* utcFrom, double* utcTo) const {
+  // The first moment the clock reads a midnight or later: clocks are less
+  // than 16 hours from UTC, and go back only within a day, so the moments
+  // before it read earlier and those after it read later.
+  const auto firstMoment = [this](double midnight) {
+    double before = midnight - 16 * 3600, after = midnight + 16 * 3600;
+    while (after - before > 1) {
+      const double mid = std::floor((before + after) / 2);
+      (UTCToDisplay(mid) < midnight ? before : after) = mid;
+    }
+    return after;
+  };
+  const double midnight = DayOfYearToTimeValue(dayOfYear, year, 0);
+  *utcFrom = firstMoment(midnight);
+  *utcTo = firstMoment(midnight + 86400);
+}
+
+double CTideEngine::UTCToDisplay(double t) const { return t + OffsetAt(t); }
 
 double CTideEngine::DisplayToUTC(double t) const {
   switch (m_timeZoneMode) {
@@ -775,36 +872,18 @@ void CTideEngine::SetTimeDisplay(double t) {
     SetTimeUTC(m_periodEnd);
 }
 
-std::string CTideEngine::GetTimeZoneText() const {
-  std::string text;
-  if (m_timeZoneMode == TZ_MODE_LOCAL) {
-    if (m_daylightSavingMode == DST_MODE_OFF)
-      text = localzone::StandardState(m_timeUTC).name;
-    else if (m_daylightSavingMode == DST_MODE_ON)
-      text = localzone::DaylightState(m_timeUTC).name;
-    else
-      text = localzone::StateAt(m_timeUTC).name;
-  } else if (m_timeZoneMode == TZ_MODE_PORT) {
-    const CTidalPort* port = ShownPort();
-    // The port's own zone, daylight saving added when it is on, or the
-    // clock its rules keep now.
-    const double zone = port ? port->m_zone : 0.0;
-    const int shift = PortShift(m_timeUTC);
-    text = TideZoneOffsetText(zone - shift);
-    if (m_daylightSavingMode == DST_MODE_ON) {
-      text += " (with 1 hr DST)";
-    } else if (m_daylightSavingMode == DST_MODE_AUTO && port) {
-      const CPortClock& clock = PortClock(*port);
-      if (!clock.IsKnown())
-        text += " (summer time not known)";
-      else if (shift != 0)
-        text += std::string(" (") + clock.ShiftName(shift) + ")";
-    }
-  } else {
-    text = "UTC";
-  }
-  if (text == "GMT Daylight Time") text = "BST";
-  return text;
+std::string CTideEngine::GetTimeZoneText() const { return ClockAt(m_timeUTC).name; }
+
+void CTideEngine::SetTimeZoneModeKeepingTimeShown(int mode) {
+  const double shown = m_timeDisplay;
+  SetTimeZoneMode(mode);
+  SetTimeDisplay(shown);
+}
+
+void CTideEngine::SetDaylightSavingModeKeepingTimeShown(int mode) {
+  const double shown = m_timeDisplay;
+  SetDaylightSavingMode(mode);
+  SetTimeDisplay(shown);
 }
 
 void CTideEngine::RestoreDefaultSettings() {

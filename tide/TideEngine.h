@@ -25,6 +25,21 @@
 enum { TZ_MODE_UTC = 0, TZ_MODE_LOCAL = 1, TZ_MODE_PORT = 2 };
 enum { DST_MODE_OFF = 0, DST_MODE_ON = 1, DST_MODE_AUTO = 2 };
 
+// The clock times are shown on at one moment: how far it is ahead of UTC
+// and its name ("UTC", "EST", "UTC-04:00 (summer time)").
+struct TideClockDef {
+  int offset = 0;  // seconds; shown time = UTC + offset
+  std::string name;
+};
+
+// A stretch of time kept on one clock: UTC time values from (included) to
+// to (excluded; the end of the stretch asked for is included).
+struct TideClockSpanDef {
+  double from = 0;
+  double to = 0;
+  TideClockDef clock;
+};
+
 class CTideEngine {
  public:
   // Reads the "Tides" settings, starts on the UTC clock and loads its year.
@@ -79,8 +94,27 @@ class CTideEngine {
   // The "Tides" settings back at their built-in values (tide ports hidden,
   // UTC, daylight saving Auto), in the store and in this engine.
   void RestoreDefaultSettings();
+  // The zone or daylight-saving mode changed with the date and time of day
+  // shown kept (the moment they name moves to the new clock's).
+  void SetTimeZoneModeKeepingTimeShown(int mode);
+  void SetDaylightSavingModeKeepingTimeShown(int mode);
   void SetTimeUTC(double t);
   void SetTimeDisplay(double t);
+  // The clock the chosen zone and daylight-saving mode keep at a UTC moment:
+  // every time shown, every list of a day and every heading that names the
+  // clock comes from this one answer.
+  TideClockDef ClockAt(double utcTime) const;
+  // The clocks kept from one UTC moment to another, in order, a stretch for
+  // each; one stretch when the clock does not change between them.
+  std::vector<TideClockSpanDef> ClocksBetween(double utcFrom, double utcTo) const;
+  // The clocks of ClocksBetween in words: "UTC-05:00", or on a day the
+  // clock changes "UTC-05:00, then UTC-04:00 (summer time) from 08 Mar
+  // 03:00" (the date and the time shown after the change).
+  std::string ClocksText(double utcFrom, double utcTo) const;
+  // The UTC moments of the day shown (a day of the display clock): from its
+  // first moment to the first moment of the next day; 23 or 25 hours on a
+  // day the clock changes.
+  void DayShown(int dayOfYear, int year, double* utcFrom, double* utcTo) const;
   double UTCToDisplay(double t) const;
   double DisplayToUTC(double t) const;
   // UTC - local in seconds: in Auto mode at the current time, or at utcTime.
@@ -89,7 +123,8 @@ class CTideEngine {
   // The zone the times are shown in: "UTC", the computer's zone name
   // ("GMT", "BST"), or a port's zone with its sign ("UTC-05:00"); in Port
   // mode with Auto what the port's clock keeps now ("UTC-04:00 (summer
-  // time)", "UTC (clock change)"), or that its summer time is not known.
+  // time)", "UTC (clock change)"), or that its summer time is not known:
+  // the name of ClockAt the current time.
   std::string GetTimeZoneText() const;
 
   void ToggleDisplayPorts();
@@ -122,6 +157,8 @@ class CTideEngine {
   // Seconds the port's clock in Port mode is ahead of its standard time at
   // a UTC moment, by the daylight-saving mode.
   int PortShift(double utcTime) const;
+  // The offset of ClockAt alone.
+  int OffsetAt(double utcTime) const;
   void ReadConstituentChanges(const char* kind, int year, SeasonalChangeDef CTidalPort::*gBlock,
                               SeasonalChangeDef CTidalPort::*hBlock);
   bool PrepareDay(int dayOfYear, int year, const CTidalPort* port, DayTerms* terms);

@@ -28,6 +28,47 @@ int GridStep(int min, int max) {
       if (range / (k * step) <= kMaxGridLines) return k * step;
 }
 
+// A mark of the clock put forward or back: "+1h", "-1h", "+30m".
+std::string ChangeText(int seconds) {
+  const int minutes = seconds / 60;
+  if (minutes % 60 == 0) return Format("%+dh", minutes / 60);
+  return Format("%+dm", minutes);
+}
+
+bool IsMultiple(double t, double interval) { return std::fmod(t, interval) == 0; }
+
+// A line of the time scale: seconds from the start, the time the clock
+// shows there, whether it is a major one, and the seconds the clock moved
+// there (0 for none).
+struct AxisTick {
+  double t;
+  double shown;
+  bool major;
+  int change;
+};
+
+// The lines of the time scale on the clocks kept over the span: every
+// minor interval of each clock's own time, and the moment of each change.
+std::vector<AxisTick> AxisTicks(const std::vector<TideClockSpanDef>& clocks, double startUTC,
+                                double span, double major, double minor) {
+  std::vector<AxisTick> ticks;
+  for (size_t i = 0; i < clocks.size(); ++i) {
+    const double o = clocks[i].clock.offset;
+    const double from = clocks[i].from, to = clocks[i].to;
+    const bool last = i + 1 == clocks.size();
+    if (i > 0)
+      ticks.push_back(
+          {from - startUTC, from + o, true, clocks[i].clock.offset - clocks[i - 1].clock.offset});
+    for (double d = std::ceil((from + o) / minor) * minor;; d += minor) {
+      const double t = d - o - startUTC;
+      if (last ? t > span + 0.5 : d >= to + o) break;
+      if (t <= 0.5) continue;
+      ticks.push_back({t, d, IsMultiple(d, major), 0});
+    }
+  }
+  return ticks;
+}
+
 double PortHeight(CTideEngine* engine, const CTidalPort* port, double portTime) {
   int day = 0, year = 0;
   double seconds = 0;
@@ -89,11 +130,22 @@ void CTidePlot::ComputeStartTime(const CTideEngine* engine) {
     moved = true;
   }
   if (moved) m_dStartDisplay = engine->UTCToDisplay(m_dStartUTC);
+  m_startFrom = {engine->GetTimeUTC(), engine->GetTimeZoneMode(), engine->GetDaylightSavingMode(),
+                 engine->GetCurrentPortIndex()};
 }
 
-std::string CTidePlot::DefaultCaption(const CTideEngine* engine) {
+bool CTidePlot::FollowEngine(const CTideEngine* engine) {
+  if (!engine) return false;
+  const EngineState now{engine->GetTimeUTC(), engine->GetTimeZoneMode(),
+                        engine->GetDaylightSavingMode(), engine->GetCurrentPortIndex()};
+  if (now == m_startFrom) return false;
+  ComputeStartTime(engine);
+  return true;
+}
+
+std::string CTidePlot::DefaultCaption(const CTideEngine* engine) const {
   return Format("Times in %s. Heights in metres",
-                engine ? engine->GetTimeZoneText().c_str() : "UTC");
+                engine ? engine->ClocksText(m_dStartUTC, m_dStartUTC + m_dSpan).c_str() : "UTC");
 }
 
 int CTidePlot::HeightToY(double metres) const {
@@ -131,8 +183,24 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
   dc->SelectBrush(CBrush(m_colours[TIDE_COLOUR_PLOT_AREA]));
   dc->Rectangle(P);
 
-  // 3. Time labels.
+  // 3. Time labels, on the clock kept at each moment shown: on a day the
+  // clock changes the hours stand where the clock reads them (a skipped
+  // hour has no label, a repeated one two).
+  FollowEngine(engine);
   m_dPixelsPerSecond = P.Width() / m_dSpan;
+  if (engine) {
+    m_clocks = engine->ClocksBetween(m_dStartUTC, m_dStartUTC + m_dSpan);
+  } else {
+    TideClockSpanDef utc;
+    utc.from = m_dStartUTC;
+    utc.to = m_dStartUTC + m_dSpan;
+    utc.clock.name = "UTC";
+    m_clocks = {utc};
+  }
+  if (!m_bReadOut) m_caption = DefaultCaption(engine);
+  const std::vector<AxisTick> ticks = AxisTicks(m_clocks, m_dStartUTC, m_dSpan, m_dMajor, m_dMinor);
+  m_timeLabels.clear();
+  m_clockMarks.clear();
   dc->SetTextColor(m_colours[TIDE_COLOUR_LABEL]);
   {
     const CRect box(0, P.bottom + pw, 0, client.bottom - pw);
@@ -141,17 +209,25 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
     CFont f = dc->GetFont();
     f.width = fontWidth;
     dc->SelectFont(f);
-    for (double t = 0; t <= m_dSpan + 0.5; t += m_dMajor) {
+    const auto labelText = [](double shown) {
       int day = 0, year = 0;
       double seconds = 0;
-      TimeValueToDayOfYear(m_dStartDisplay + t, &day, &year, &seconds);
+      TimeValueToDayOfYear(shown, &day, &year, &seconds);
       int h = 0, m = 0, s = 0, ms = 0;
       SplitSecondsOfDay(seconds + 0.5, &h, &m, &s, &ms);
-      std::string text = m ? Format("%02d:%02d", h, m) : Format("%02d", h);
-      if (h == 0 && m == 0) text = FormatDayOfYear(day, year, 1).substr(0, 6);
-      const int x = TimeToX(t);
-      const int half = fontWidth * static_cast<int>(text.size());
-      dc->DrawText(text, CRect(x - half, box.top, x + half, box.bottom),
+      if (h == 0 && m == 0) return FormatDayOfYear(day, year, 1).substr(0, 6);
+      return m ? Format("%02d:%02d", h, m) : Format("%02d", h);
+    };
+    m_timeLabels.push_back({TimeToX(0), labelText(m_dStartUTC + m_clocks.front().clock.offset)});
+    for (const AxisTick& k : ticks) {
+      if (k.change != 0)
+        m_clockMarks.push_back({TimeToX(k.t), ChangeText(k.change)});
+      else if (k.major)
+        m_timeLabels.push_back({TimeToX(k.t), labelText(k.shown)});
+    }
+    for (const TimeLabel& l : m_timeLabels) {
+      const int half = fontWidth * static_cast<int>(l.text.size());
+      dc->DrawText(l.text, CRect(l.x - half, box.top, l.x + half, box.bottom),
                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
     }
   }
@@ -207,11 +283,29 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
     dc->DrawText("Clearance", label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
   }
 
-  // 7. Grid.
-  dc->SelectPen(CPen(PS_SOLID, pw, m_colours[TIDE_COLOUR_GRID]));
-  for (double t = m_dMinor; t <= m_dSpan + 0.5; t += m_dMinor) {
-    const int x = TimeToX(t);
-    if (std::fmod(t, m_dMajor) == 0) {
+  // 7. Grid, on the clocks' own times; where the clock changes a dashed
+  // line marked at its top with how far the clock moved ("+1h", "-30m").
+  for (const AxisTick& k : ticks) {
+    const int x = TimeToX(k.t);
+    if (k.change != 0) {
+      dc->SelectPen(CPen(PS_DASH, 1, m_colours[TIDE_COLOUR_GRID]));
+      dc->MoveTo(x, P.top);
+      dc->LineTo(x, P.bottom);
+      const std::string mark = ChangeText(k.change);
+      const int high = std::max(1, P.Height() / 10);
+      CFont f(kFace, high, FW_HEAVY);
+      f.width = std::max(1, high / 2);
+      const CFont before = dc->GetFont();
+      dc->SelectFont(f);
+      dc->SetTextColor(m_colours[TIDE_COLOUR_LABEL]);
+      const int half = f.width * static_cast<int>(mark.size());
+      dc->DrawText(mark, CRect(x - half, P.top + 2, x + half, P.top + 2 + high),
+                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+      dc->SelectFont(before);
+      continue;
+    }
+    dc->SelectPen(CPen(PS_SOLID, pw, m_colours[TIDE_COLOUR_GRID]));
+    if (k.major) {
       dc->MoveTo(x, P.top);
       dc->LineTo(x, P.bottom);
     } else {
@@ -221,6 +315,7 @@ void CTidePlot::Draw(CDC* dc, const CRect& client, CTideEngine* engine, const CC
       dc->LineTo(x, P.bottom - 3 * pw);
     }
   }
+  dc->SelectPen(CPen(PS_SOLID, pw, m_colours[TIDE_COLOUR_GRID]));
   // Whole metres from minimum + 1, every step metres when the axis is long.
   const int step = GridStep(m_nMin, m_nMax);
   auto firstLine = [&] {
@@ -300,15 +395,17 @@ bool CTidePlot::ReadOut(int x, int y, CTideEngine* engine, std::string* caption)
   const CTidalPort* port = engine ? engine->GetCurrentPort() : nullptr;
   if (!port || !m_bPainted || m_dPixelsPerSecond <= 0) return false;
   if (x < m_plot.left || x > m_plot.right || y < m_plot.top || y > m_plot.bottom) return false;
-  const double display = m_dStartDisplay + (x - m_plot.left) / m_dPixelsPerSecond;
+  // The moment under the cursor, shown on the clock kept then.
+  const double utc = m_dStartUTC + (x - m_plot.left) / m_dPixelsPerSecond;
+  const TideClockDef clock = engine->ClockAt(utc);
   int day = 0, year = 0;
   double seconds = 0;
-  TimeValueToDayOfYear(display, &day, &year, &seconds);
+  TimeValueToDayOfYear(utc + clock.offset, &day, &year, &seconds);
   int h = 0, m = 0, s = 0, ms = 0;
   SplitSecondsOfDay(seconds, &h, &m, &s, &ms);
-  const double height = PortHeight(engine, port, engine->DisplayToUTC(display) - port->m_zone);
+  const double height = PortHeight(engine, port, utc - port->m_zone);
   *caption = Format("%s  %s %s   Height:%.1lf metres", FormatDayOfYear(day, year, 1).c_str(),
-                    Format("%02d:%02d", h, m).c_str(), engine->GetTimeZoneText().c_str(),
+                    Format("%02d:%02d", h, m).c_str(), clock.name.c_str(),
                     height == DBL_MAX ? 0.0 : height);
   return true;
 }

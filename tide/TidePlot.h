@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/DC.h"
+#include "tide/TideEngine.h"
 
-class CTideEngine;
 class CClearance;
 
 // The seven spans of the plot.
@@ -51,6 +51,9 @@ class CTidePlot {
   // the last major boundary not after it when the major interval is shorter
   // than a day; kept inside the loaded year.
   void ComputeStartTime(const CTideEngine* engine);
+  // Computes the start again when the engine's time, zone, daylight-saving
+  // mode or port is not the one it was computed for; true when it did.
+  bool FollowEngine(const CTideEngine* engine);
   double GetStartUTC() const { return m_dStartUTC; }
   double GetStartDisplay() const { return m_dStartDisplay; }
 
@@ -61,8 +64,26 @@ class CTidePlot {
   // The read-out caption for a point of the client area (after a Draw);
   // false when the point is outside the plot or there is no port.
   bool ReadOut(int x, int y, CTideEngine* engine, std::string* caption) const;
-  // "Times in %s. Heights in metres" of the engine's zone text.
-  static std::string DefaultCaption(const CTideEngine* engine);
+  // "Times in %s. Heights in metres" naming the clocks of the time shown
+  // (CTideEngine::ClocksText from the start over the span).
+  std::string DefaultCaption(const CTideEngine* engine) const;
+  // The caption: the read-out under the mouse, or the heading again (which
+  // each Draw then names from the clocks it draws).
+  void ShowReadOut(const std::string& caption) {
+    m_caption = caption;
+    m_bReadOut = true;
+  }
+  void ShowHeading(const CTideEngine* engine) {
+    m_caption = DefaultCaption(engine);
+    m_bReadOut = false;
+  }
+
+  // A label of the time scale, or the mark of a change of the clock: its x
+  // and its text.
+  struct TimeLabel {
+    int x = 0;
+    std::string text;
+  };
 
   // Results of the last Draw.
   const CRect& GetPlotRect() const { return m_plot; }
@@ -74,6 +95,12 @@ class CTidePlot {
   int GetPenWidth() const { return m_nPenWidth; }
   // Heights of the last Draw, one per sample (DBL_MAX for none).
   const std::vector<double>& GetHeights() const { return m_heights; }
+  // The time labels of the last Draw, left to right, the marks of the
+  // changes of the clock ("+1h" where it was put forward an hour, "-30m"
+  // where it was put back half an hour), and the clocks they are on.
+  const std::vector<TimeLabel>& GetTimeLabels() const { return m_timeLabels; }
+  const std::vector<TimeLabel>& GetClockMarks() const { return m_clockMarks; }
+  const std::vector<TideClockSpanDef>& GetClocks() const { return m_clocks; }
   // y of a height in the last Draw.
   int HeightToY(double metres) const;
   int TimeToX(double secondsFromStart) const;
@@ -98,5 +125,15 @@ class CTidePlot {
   int m_nMin = 0;
   int m_nPenWidth = 1;
   bool m_bPainted = false;
+  bool m_bReadOut = false;
   std::vector<double> m_heights;
+  std::vector<TimeLabel> m_timeLabels;
+  std::vector<TimeLabel> m_clockMarks;
+  std::vector<TideClockSpanDef> m_clocks;
+  // What the start was computed from.
+  struct EngineState {
+    double timeUTC = 0;
+    int zoneMode = -1, dstMode = -1, port = -2;
+    bool operator==(const EngineState&) const = default;
+  } m_startFrom;
 };

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <cfloat>
 #include <cstring>
+#include <ctime>
+#include <set>
 
 #include "controls/EditAngle.h"
 #include "controls/EditReal.h"
@@ -41,6 +43,24 @@ template <class T>
 T* Named(T* w, int id) {
   w->setObjectName(QString::number(id));
   return w;
+}
+
+// The computer's zone name ("EST", "EDT") at a moment of its own clock (a
+// program time value); empty when the C library cannot tell.
+std::string ComputerClockName(double localTime) {
+  int dayOfYear = 0, year = 0, day = 0;
+  double seconds = 0;
+  TimeValueToDayOfYear(localTime, &dayOfYear, &year, &seconds);
+  if (year == 0) return std::string();
+  const int month = DayOfYearToDate(dayOfYear, year, &day);
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_sec = static_cast<int>(seconds);
+  tm.tm_isdst = -1;
+  if (std::mktime(&tm) == static_cast<std::time_t>(-1) || !tm.tm_zone) return std::string();
+  return tm.tm_zone;
 }
 
 }  // namespace
@@ -75,6 +95,8 @@ CRoutePassagePlanDlg::CRoutePassagePlanDlg(QWidget* parent) : CDialog(parent) {
   grid->addWidget(m_date, 0, 1);
   grid->addWidget(Label(this, 4043, "Time Of Departure"), 1, 0);
   grid->addWidget(m_time, 1, 1);
+  // Departure times are on the computer's own clock.
+  grid->addWidget(Label(this, 0, "this computer's clock"), 1, 2);
   grid->addWidget(Label(this, 5240, "Vessel Speed"), 2, 0);
   grid->addWidget(m_speed, 2, 1);
   grid->addWidget(Label(this, 6024, units), 2, 2);
@@ -247,6 +269,8 @@ CBestDepartureTimeSelectDlg::CBestDepartureTimeSelectDlg(QWidget* parent)
     return CompareCandidateRows(m_list->Tables(), m_list->Sort().Get(), int(a), int(b));
   });
   auto* layout = new QVBoxLayout(this);
+  m_clock = Label(this, kClockLabelId, "");
+  layout->addWidget(m_clock);
   layout->addWidget(m_listCtrl);
   auto* ok = new COk(this);
   auto* cancel = new CCancel(this);
@@ -286,10 +310,20 @@ bool CBestDepartureTimeSelectDlg::OnInitDialog() {
   const int width = (560 - 40 - 14) / 3;
   for (int c = 0; c < 3; ++c) m_listCtrl->InsertColumn(c, headings[c], LVCFMT_CENTER, width);
   const auto& candidates = m_pPlan->GetCandidates();
+  // The clock the times are on, with the computer's zone names they fall in.
+  std::set<std::string> names;
   for (size_t i = 0; i < candidates.size(); ++i) {
     m_list->Tables().SetRow(int(i), CandidateRowTexts(candidates[i]));
     m_list->InsertRow(int(i), int(i));
+    for (double t : {candidates[i].departure, candidates[i].arrival})
+      if (t != DBL_MAX && !candidates[i].failed) names.insert(ComputerClockName(t));
   }
+  names.erase(std::string());
+  std::string zones;
+  for (const std::string& n : names) zones += (zones.empty() ? "" : ", ") + n;
+  m_clock->setText(QString::fromStdString(zones.empty()
+                                              ? std::string("Times on this computer's clock")
+                                              : "Times on this computer's clock (" + zones + ")"));
   m_list->Sort().Load(g_bestSort, 3);
   m_list->SelectSortColumn(m_list->Sort().Column());
   const int best = m_pPlan->GetBestCandidate();

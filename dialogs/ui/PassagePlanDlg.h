@@ -17,6 +17,7 @@ class CEditSpeed;
 class CEditGyro;
 class CSortedList;
 class QCheckBox;
+class QLabel;
 class QRadioButton;
 
 // The clock the passage plan dialog takes "now" from (program time value);
@@ -64,6 +65,8 @@ int ShowRoutePassagePlanDlg(CPassagePlan* plan, CVessel* vessel, CTidalDiamond* 
 class CBestDepartureTimeSelectDlg : public CDialog {
   Q_OBJECT
  public:
+  // The line above the list naming the clock of its times.
+  static constexpr int kClockLabelId = 1140;
   explicit CBestDepartureTimeSelectDlg(QWidget* parent = nullptr);
   ~CBestDepartureTimeSelectDlg() override;
   void SetPassagePlan(CPassagePlan* plan) { m_pPlan = plan; }
@@ -81,6 +84,7 @@ class CBestDepartureTimeSelectDlg : public CDialog {
   CPassagePlan* m_pPlan = nullptr;
   double m_dDeparture;
   CListCtrl* m_listCtrl = nullptr;
+  QLabel* m_clock = nullptr;
   std::unique_ptr<CSortedList> m_list;
 };
 

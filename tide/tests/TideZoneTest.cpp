@@ -222,3 +222,75 @@ TEST(TideZone, SettingsAreReadAndSaved) {
   EXPECT_EQ(third.GetTimeZoneMode(), TZ_MODE_UTC);
   EXPECT_EQ(third.GetDaylightSavingMode(), DST_MODE_OFF);
 }
+
+// The clocks over a stretch of time, found to the second the law changes
+// them, and the length of the day a clock shows: 23 hours when it goes
+// forward, 25 when it goes back, 23 1/2 and 24 1/2 at Lord Howe Island; in
+// Local mode the computer's own changes (London: 29 March and 25 October
+// 2026, 01:00 UTC).
+TEST(TideZone, ClocksChangeAtTheMomentTheRulesSay) {
+  const int year = 2026;
+  std::vector<tidewriter::PortRecord> ports;
+  for (auto [country, zone] : {std::pair<const char*, int>{"USA", 500}, {"Australia", -1030}}) {
+    auto p = Port(country);
+    p.country = country;
+    p.zone = zone;
+    ports.push_back(p);
+  }
+  Write("Ports", year, Ports(ports));
+  const auto utc = [year](int day, int month, double hours) {
+    return DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, hours * 3600);
+  };
+  SetZone("Europe/London");
+  const struct {
+    int zone, port;
+    int day, month;
+    double change;  // UTC hours of the change on the day before or of it
+    int changeDay;
+    int before, after;  // offsets, minutes
+    double hours;       // the day's length
+  } cases[] = {
+      {TZ_MODE_PORT, 0, 8, 3, 7, 8, -300, -240, 23},
+      {TZ_MODE_PORT, 0, 1, 11, 6, 1, -240, -300, 25},
+      {TZ_MODE_PORT, 1, 4, 10, 15.5, 3, 630, 660, 23.5},
+      {TZ_MODE_PORT, 1, 5, 4, 15, 4, 660, 630, 24.5},
+      {TZ_MODE_LOCAL, 0, 29, 3, 1, 29, 0, 60, 23},
+      {TZ_MODE_LOCAL, 0, 25, 10, 1, 25, 60, 0, 25},
+  };
+  CTideEngine e;
+  e.SetYear(year);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Format("%d %02d/%02d", c.zone, c.day, c.month));
+    e.SetTimeZoneMode(c.zone);
+    e.SetDaylightSavingMode(DST_MODE_AUTO);
+    ASSERT_NE(e.SelectPort(c.port), nullptr);
+    double from = 0, to = 0;
+    e.DayShown(DateToDayOfYear(c.day, c.month, year), year, &from, &to);
+    EXPECT_EQ(from, utc(c.day, c.month, 0) - c.before * 60);
+    EXPECT_EQ(to - from, c.hours * 3600);
+    const std::vector<TideClockSpanDef> spans = e.ClocksBetween(from, to);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(spans[0].from, from);
+    EXPECT_EQ(spans[0].to, utc(c.changeDay, c.month, c.change));
+    EXPECT_EQ(spans[1].from, spans[0].to);
+    EXPECT_EQ(spans[1].to, to);
+    EXPECT_EQ(spans[0].clock.offset, c.before * 60);
+    EXPECT_EQ(spans[1].clock.offset, c.after * 60);
+    // The moment before the change is on the old clock, the change's own on
+    // the new one, and the day's last second still on the day.
+    EXPECT_EQ(e.ClockAt(spans[0].to - 1).offset, c.before * 60);
+    EXPECT_EQ(e.ClockAt(spans[0].to).offset, c.after * 60);
+    EXPECT_EQ(e.UTCToDisplay(to - 1), utc(c.day, c.month, 24) - 1);
+    EXPECT_EQ(e.UTCToDisplay(to), utc(c.day, c.month, 24));
+  }
+  // A day without a change is one stretch of 24 hours.
+  e.SetTimeZoneMode(TZ_MODE_PORT);
+  ASSERT_NE(e.SelectPort(0), nullptr);
+  double from = 0, to = 0;
+  e.DayShown(DateToDayOfYear(15, 7, year), year, &from, &to);
+  EXPECT_EQ(from, utc(15, 7, 4));
+  EXPECT_EQ(to, utc(16, 7, 4));
+  EXPECT_EQ(e.ClocksBetween(from, to).size(), 1u);
+  EXPECT_EQ(e.ClocksText(from, to), "UTC-04:00 (summer time)");
+  SetZone("UTC");
+}

@@ -89,6 +89,10 @@ CHighLowWaterDlg::CHighLowWaterDlg(QWidget* parent) : CDialog(parent) {
   zones->addWidget(new QLabel("Daylight Saving", this));
   zones->addWidget(m_pDst);
   layout->addLayout(zones);
+  // The clock the list is on.
+  m_pClock = Label(this, kClockLabelId);
+  m_pClock->setWordWrap(true);
+  layout->addWidget(m_pClock);
   m_pList = new CMyListCtrl(this, 32135);
   m_pList->EnableHeaderSort(false);
   layout->addWidget(m_pList);
@@ -103,18 +107,12 @@ bool CHighLowWaterDlg::Create(QWidget* parent, CTideEngine* engine) {
   if (parent) setParent(parent, windowFlags() | Qt::Window);
   m_pEngine = engine;
   m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-  for (const char* h : {"Time", "Height", " ", " "})
+  for (const char* h : {"Time", "Height (m)", " ", " "})
     m_pList->InsertColumn(m_pList->GetColumnCount(), h);
   QPalette p = m_pList->palette();
   p.setColor(QPalette::Base, PaleYellow());
   m_pList->setPalette(p);
-  if (m_pEngine) {
-    SetBoxesFromTime();
-    m_pZone->Select(m_pEngine->GetTimeZoneMode());
-    m_pDst->SetTimeZoneMode(m_pEngine->GetTimeZoneMode());
-    m_pDst->setCurrentIndex(m_pEngine->GetDaylightSavingMode());
-    Display();
-  }
+  if (m_pEngine) Display();
   hide();
   return true;
 }
@@ -126,14 +124,16 @@ void CHighLowWaterDlg::SetBoxesFromTime() {
   m_pMonth->Select(month);
   m_pDay->SetMonth(month, year);
   m_pDay->Select(day);
+  // The zone and daylight-saving boxes say the engine's modes, whichever
+  // window chose them.
+  m_pZone->Select(m_pEngine->GetTimeZoneMode());
+  m_pDst->SetTimeZoneMode(m_pEngine->GetTimeZoneMode());
+  m_pDst->setCurrentIndex(std::min(m_pEngine->GetDaylightSavingMode(), m_pDst->count() - 1));
 }
 
 void CHighLowWaterDlg::showEvent(QShowEvent* event) {
   CDialog::showEvent(event);
-  if (m_pEngine) {
-    SetBoxesFromTime();
-    Display();
-  }
+  if (m_pEngine) Display();
 }
 
 void CHighLowWaterDlg::Display() {
@@ -142,12 +142,18 @@ void CHighLowWaterDlg::Display() {
   SetWindowCaption(this, port
                              ? Format("Port %s  - %s", port->m_number.c_str(), port->m_name.c_str())
                              : std::string("No Tidal Data"));
+  // The boxes, the list and the clock's name all from the engine's day.
+  SetBoxesFromTime();
   m_pList->DeleteAllItems();
   int dayOfYear = 0, year = 0;
   TimeValueToDayOfYear(m_pEngine->GetTimeDisplay(), &dayOfYear, &year);
-  const double start = m_pEngine->DisplayToUTC(DayOfYearToTimeValue(dayOfYear, year, 0));
-  const double end = start + 86400;
+  // The moments whose clock reads the day shown (23 or 25 hours on a day
+  // the clock changes).
+  double start = 0, end = 0;
+  m_pEngine->DayShown(dayOfYear, year, &start, &end);
   m_pYear->setText(QString::fromStdString(Format("%4d", year)));
+  m_pClock->setText(QString::fromStdString(
+      Format("Times in %s. Heights in metres", m_pEngine->ClocksText(start, end).c_str())));
   if (port) {
     for (const HiLowDef& e : port->GetHiLows()) {
       // Events are in the port's standard time: UTC = port time + zone.
@@ -167,7 +173,6 @@ void CHighLowWaterDlg::Display() {
 void CHighLowWaterDlg::OnToday() {
   if (!m_pEngine) return;
   m_pEngine->SetTimeUTC(GetCurrentUTCTimeValue());
-  SetBoxesFromTime();
   Display();
 }
 
@@ -192,23 +197,21 @@ void CHighLowWaterDlg::OnMonthChange() {
   m_pDay->SetMonth(month, year);
   m_pEngine->SetTimeDisplay(
       DayOfYearToTimeValue(DayOfYearInMonth(day, month, year), year, seconds));
-  SetBoxesFromTime();
   Display();
 }
 
+// A change of clock keeps the date and time of day shown: the list stays
+// the day the boxes say, on the new clock.
 void CHighLowWaterDlg::OnTimeZoneChange() {
   if (!m_pEngine) return;
-  m_pEngine->SetTimeZoneMode(m_pZone->currentIndex());
+  m_pEngine->SetTimeZoneModeKeepingTimeShown(m_pZone->currentIndex());
   m_pEngine->SaveTimeZoneSettings();
-  m_pDst->setCurrentIndex(std::min(m_pEngine->GetDaylightSavingMode(), m_pDst->count() - 1));
-  m_pDst->SetTimeZoneMode(m_pZone->currentIndex());
-  m_pDst->setCurrentIndex(m_pEngine->GetDaylightSavingMode());
   Display();
 }
 
 void CHighLowWaterDlg::OnDaylightSavingChange() {
   if (!m_pEngine) return;
-  m_pEngine->SetDaylightSavingMode(m_pDst->currentIndex());
+  m_pEngine->SetDaylightSavingModeKeepingTimeShown(m_pDst->currentIndex());
   m_pEngine->SaveTimeZoneSettings();
   Display();
 }

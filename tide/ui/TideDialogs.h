@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs over the loaded tide year and the tidal streams:
 //   CHighLowWaterDlg        modeless: the current port's high and low waters
-//                           of one day, in the display zone
+//                           of one day of the display clock, naming it
 //   CMoonPhaseSequenceDlg   the year's moon phases (spring and neap tides)
 //   CTidalAnglesFactorsDlg  the daily angles and factors, one month at a time
 //   CSetAndDriftDlg         a diamond's set and drift at a chosen moment
@@ -42,6 +42,8 @@ class CHighLowWaterDlg : public CDialog {
   Q_OBJECT
  public:
   static constexpr int kTemplateId = 19021;
+  // The line naming the clock the list is on.
+  static constexpr int kClockLabelId = 19731;
   explicit CHighLowWaterDlg(QWidget* parent = nullptr);
   // Creates the window hidden over the engine.
   bool Create(QWidget* parent, CTideEngine* engine);
@@ -60,6 +62,7 @@ class CHighLowWaterDlg : public CDialog {
   CTimeZoneModeComboBox* m_pZone;
   CDaylightSavingModeComboBox* m_pDst;
   QLabel* m_pYear;
+  QLabel* m_pClock;
   QPushButton* m_pToday;
 
  protected:

@@ -141,7 +141,7 @@ void CTideView::ComputeStartTime() { m_plot.ComputeStartTime(m_pEngine); }
 
 void CTideView::UpdateStartTime() {
   ComputeStartTime();
-  m_plot.m_caption = CTidePlot::DefaultCaption(m_pEngine);
+  m_plot.ShowHeading(m_pEngine);
   update();
 }
 
@@ -172,6 +172,9 @@ void CTideView::showEvent(QShowEvent* event) {
 
 void CTideView::paintEvent(QPaintEvent*) {
   if (!m_pEngine) return;
+  // Another window (the high and low water window) moved the engine's day,
+  // zone or mode: the plot follows, and so do the bar's boxes.
+  if (m_plot.FollowEngine(m_pEngine)) Notify(1);
   QPixmap buffer(size());
   {
     QPainter painter(&buffer);
@@ -223,11 +226,13 @@ void CTideView::keyPressEvent(QKeyEvent* event) {
 void CTideView::mouseMoveEvent(QMouseEvent* event) {
   if (!m_pEngine || !m_pEngine->GetCurrentPort()) return;
   std::string caption;
+  const std::string shown = m_plot.m_caption;
   const QPoint p = event->position().toPoint();
-  if (!m_plot.ReadOut(p.x(), p.y(), m_pEngine, &caption))
-    caption = CTidePlot::DefaultCaption(m_pEngine);
-  if (caption != m_plot.m_caption) {
-    m_plot.m_caption = caption;
+  if (m_plot.ReadOut(p.x(), p.y(), m_pEngine, &caption))
+    m_plot.ShowReadOut(caption);
+  else
+    m_plot.ShowHeading(m_pEngine);
+  if (m_plot.m_caption != shown) {
     const CRect& P = m_plot.GetPlotRect();
     update(QRect(P.left, 0, P.Width(), std::max(1, P.top)));
   }
@@ -318,9 +323,7 @@ CTideView* CTideBar::View() const { return m_pFrame ? m_pFrame->GetView() : null
 void CTideBar::SetTime() {
   if (!m_pEngine) return;
   SetTimeSpanSelFromView();
-  m_pZone->Select(m_pEngine->GetTimeZoneMode());
-  m_pDst->SetTimeZoneMode(m_pEngine->GetTimeZoneMode());
-  m_pDst->setCurrentIndex(std::min(m_pEngine->GetDaylightSavingMode(), m_pDst->count() - 1));
+  SyncZoneBoxes();
   OnTimeNow();
 }
 
@@ -365,21 +368,40 @@ void CTideBar::OnForward() {
   UpdateDate(m_pEngine->GetTimeDisplay());
 }
 
+// A window that follows the present moment stays on it (the day shown is
+// then the present one on the new clock); otherwise the date and time of day
+// shown stay.
 void CTideBar::OnTimeZoneChange() {
   if (!m_pEngine) return;
   const int mode = m_pZone->currentIndex();
-  m_pEngine->SetTimeZoneMode(mode);
-  if (CTideView* v = View()) v->UpdateStartTime();
+  CTideView* v = View();
+  if (v && v->GetTimeDisplayFollowsNow())
+    m_pEngine->SetTimeZoneMode(mode);
+  else
+    m_pEngine->SetTimeZoneModeKeepingTimeShown(mode);
+  if (v) v->UpdateStartTime();
   m_pEngine->SaveTimeZoneSettings();
-  m_pDst->SetTimeZoneMode(mode);
-  m_pDst->setCurrentIndex(std::min(m_pEngine->GetDaylightSavingMode(), m_pDst->count() - 1));
+  SyncZoneBoxes();
+  UpdateDate(m_pEngine->GetTimeDisplay());
 }
 
 void CTideBar::OnDaylightSavingChange() {
   if (!m_pEngine) return;
-  m_pEngine->SetDaylightSavingMode(m_pDst->currentIndex());
-  if (CTideView* v = View()) v->UpdateStartTime();
+  CTideView* v = View();
+  if (v && v->GetTimeDisplayFollowsNow())
+    m_pEngine->SetDaylightSavingMode(m_pDst->currentIndex());
+  else
+    m_pEngine->SetDaylightSavingModeKeepingTimeShown(m_pDst->currentIndex());
+  if (v) v->UpdateStartTime();
   m_pEngine->SaveTimeZoneSettings();
+  UpdateDate(m_pEngine->GetTimeDisplay());
+}
+
+void CTideBar::SyncZoneBoxes() {
+  if (!m_pEngine) return;
+  m_pZone->Select(m_pEngine->GetTimeZoneMode());
+  m_pDst->SetTimeZoneMode(m_pEngine->GetTimeZoneMode());
+  m_pDst->setCurrentIndex(std::min(m_pEngine->GetDaylightSavingMode(), m_pDst->count() - 1));
 }
 
 void CTideBar::OnDayChange() {
@@ -392,10 +414,7 @@ void CTideBar::OnDayChange() {
   if (v) v->SetTimeDisplayFollowsNow(false);
   m_pEngine->SetTimeDisplay(
       DayOfYearToTimeValue(DayOfYearInMonth(m_pDay->GetSelection(), month, year), year, seconds));
-  if (v) {
-    v->ComputeStartTime();
-    v->update();
-  }
+  if (v) v->UpdateStartTime();
 }
 
 void CTideBar::OnMonthChange() {
@@ -409,10 +428,7 @@ void CTideBar::OnMonthChange() {
   m_pEngine->SetTimeDisplay(
       DayOfYearToTimeValue(DayOfYearInMonth(day, m_pMonth->GetSelection(), year), year, seconds));
   UpdateDate(m_pEngine->GetTimeDisplay());
-  if (v) {
-    v->ComputeStartTime();
-    v->update();
-  }
+  if (v) v->UpdateStartTime();
 }
 
 // ---------------------------------------------------------------------------
@@ -426,7 +442,10 @@ CTideFrame::CTideFrame(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     if (m_pView && isVisible()) m_pView->OnTimer();
   });
   OnMessage(GetTideViewMessage(), [this](uintptr_t w, intptr_t) -> intptr_t {
-    if (w == 1 && m_pTideBar && m_pEngine) m_pTideBar->UpdateDate(m_pEngine->GetTimeDisplay());
+    if (w == 1 && m_pTideBar && m_pEngine) {
+      m_pTideBar->UpdateDate(m_pEngine->GetTimeDisplay());
+      m_pTideBar->SyncZoneBoxes();
+    }
     if (w == 2 && m_pTideBar) m_pTideBar->SetTimeSpanSelFromView();
     if (w == 3 && m_bEmbedded) hide();
     return 0;

@@ -146,6 +146,8 @@ class CTideBar : public QToolBar {
   void OnDaylightSavingChange();
   void OnDayChange();
   void OnMonthChange();
+  // The zone and daylight-saving boxes from the engine's modes.
+  void SyncZoneBoxes();
 
   QLabel* m_pYear;
   CMonthComboBox* m_pMonth;

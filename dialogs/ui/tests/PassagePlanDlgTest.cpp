@@ -4,10 +4,13 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cfloat>
+#include <cstdlib>
+#include <ctime>
 
 #include "controls/ListCtrl.h"
 #include "dialogs/ui/PassagePlanDlg.h"
@@ -215,6 +218,43 @@ TEST(BestDepartureTimeSelectDlg, SortedByDepartureDescendingFirstAndTheOrderPers
   });
   ASSERT_TRUE(ShowBestDepartureTimeSelectDlg(&plan, &chosen));
   EXPECT_DOUBLE_EQ(chosen, plan.GetCandidates()[size_t(plan.GetBestCandidate())].departure);
+}
+
+// The candidates' times are on the computer's clock, and the window says so
+// with the zone names they fall in: from noon on 7 March 2026 a day of
+// departures crosses New York's change to summer time (8 March, 02:00).
+TEST(BestDepartureTimeSelectDlg, SaysTheClockOfItsTimes) {
+  const struct {
+    const char* tz;
+    const char* text;
+  } cases[] = {{"America/New_York", "Times on this computer's clock (EDT, EST)"},
+               {"Europe/London", "Times on this computer's clock (GMT)"},
+               {"UTC", "Times on this computer's clock (UTC)"}};
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tz);
+    setenv("TZ", c.tz, 1);
+    tzset();
+    CRoute route;
+    MakeRoute(&route);
+    CPassagePlan plan(&route);
+    plan.m_dDeparture = DayOfYearToTimeValue(DateToDayOfYear(7, 3, 2026), 2026, 12 * 3600);
+    plan.m_dSpeed = 6;
+    plan.m_bBestDeparture = true;
+    ASSERT_EQ(plan.Calculate(), 1);
+    Opened<CBestDepartureTimeSelectDlg> dlg;
+    dlg.SetPassagePlan(&plan);
+    ASSERT_TRUE(dlg.Open());
+    auto* clock = Child<QLabel>(&dlg, CBestDepartureTimeSelectDlg::kClockLabelId);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->text().toStdString(), c.text);
+  }
+  if (before)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST(BestDepartureTimeSelectDlg, FailedCandidatesShowDashesAndCannotBeChosen) {

@@ -275,7 +275,7 @@ TEST(TideWndPortClock, NewportInJulyIsOnSummerTimeAsInTheTables) {
     ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_EQ(engine.GetTimeUTC(), now);
     EXPECT_EQ(engine.GetTimeDisplay(), now - 4 * 3600);
-    EXPECT_EQ(CTidePlot::DefaultCaption(&engine),
+    EXPECT_EQ(view->GetPlot().DefaultCaption(&engine),
               "Times in UTC-04:00 (summer time). Heights in metres");
     std::string caption;
     const CRect& plot = view->GetPlot().GetPlotRect();
