@@ -962,12 +962,15 @@ class DatumConversion {
 
 // The conversions of a chart's datum for the cells of its grid converted by
 // PROJ directly: one conversion per thread at a time, each with its own
-// PROJ context, made from the one set up with the chart as they are needed
-// and kept for the next.
+// PROJ context: the one set up with the chart, and more made like it as
+// threads need them, kept for the next. (Making one reads only what a
+// conversion keeps unchanged, so it may be made while the first is in use.)
 struct ChartDatumDirect {
-  explicit ChartDatumDirect(std::unique_ptr<DatumConversion> first) : model(std::move(first)) {}
+  explicit ChartDatumDirect(std::unique_ptr<DatumConversion> first) : model(first.get()) {
+    idle.push_back(std::move(first));
+  }
   std::mutex mutex;
-  std::unique_ptr<DatumConversion> model;  // copied only, under the lock
+  const DatumConversion* model;  // owned by idle, or by a thread using it
   std::vector<std::unique_ptr<DatumConversion>> idle;
 
   bool ToWgs84(double* lon, double* lat) {
@@ -1195,14 +1198,23 @@ bool FindCarriedShift(const ChartKeyHandle* keys, DatumConversion& conversion, d
     return std::hypot(p.first - cx, p.second - cy) < std::hypot(q.first - cx, q.second - cy);
   });
   double centreLon = keys->transform.centreLongitude;
-  extent[0] = extent[1] = 1e9;
-  extent[2] = extent[3] = -1e9;
+  // (The whole globe when no pixel has a position.)
+  extent[0] = -180;
+  extent[1] = -90;
+  extent[2] = 180;
+  extent[3] = 90;
+  bool found = false;
   for (const auto& [x, y] : pixels) {
     double lon = x, lat = y;
     if (RawImageToGeo(keys, &lon, &lat) != 1 || !std::isfinite(lon) || !(std::fabs(lat) <= 90))
       continue;
     if (conversion.TakeFallbackAt(lon, lat)) return true;
     lon = LongitudeNear(lon, centreLon);
+    if (!found) {
+      extent[0] = extent[2] = lon;
+      extent[1] = extent[3] = lat;
+      found = true;
+    }
     extent[0] = std::min(extent[0], lon);
     extent[1] = std::min(extent[1], lat);
     extent[2] = std::max(extent[2], lon);
@@ -1856,7 +1868,7 @@ std::string ChartProjectionName(int code) {
       "Oblique Mercator (spherical)",
       "Mercator",
       "Lambert Conformal Conic",
-      "Lambert Conformal Conic (Helmert)",
+      "Lambert Conformal Conic (one standard parallel)",
       "Lambert Azimuthal Equal Area",
       "Albers Equal Area",
       "Azimuthal Equidistant",
@@ -2119,8 +2131,18 @@ int ChartKeysPlaceOnGlobe(const ChartKeyHandle* keys, std::string* reason) {
       return refuse(Format("its georeferencing places it outside the globe: its %s lies at %.6g %s",
                            p.name, std::fabs(lat), lat < 0 ? "S" : "N"));
     double x = lon, y = lat;
-    if (ChartGeoToImage(keys, &x, &y) != 1 || !(std::fabs(x - p.x) <= 0.01) ||
-        !(std::fabs(y - p.y) <= 0.01))
+    const bool converted = ChartGeoToImage(keys, &x, &y) == 1;
+    bool back = converted && std::fabs(x - p.x) <= 0.01 && std::fabs(y - p.y) <= 0.01;
+    // Where PROJ's shift jumps (at the edge of the area of one of its
+    // conversions) a position by the jump from it lies at two pixels, one
+    // on either side: the other one will do.
+    if (converted && !back && !keys->transform.shiftDirect.empty()) {
+      double otherLon = x, otherLat = y;
+      back = ChartImageToGeo(keys, &otherLon, &otherLat) == 1 &&
+             std::fabs(std::remainder(otherLon - lon, 360.0)) < 1e-8 &&
+             std::fabs(otherLat - lat) < 1e-8;
+    }
+    if (!back)
       return refuse(
           Format("its georeferencing places it outside the globe: its %s lies beyond the reach "
                  "of its projection (its position does not convert back to that pixel)",

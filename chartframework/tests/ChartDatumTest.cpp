@@ -714,6 +714,55 @@ TEST(ChartDatum, ADatumOfWgs84sFrameWithoutAShiftIsPlacedAsWgs84WithANote) {
   }
 }
 
+// The datum shown with a chart (its title, its properties) is the one it was
+// placed by: its keys' over what the catalogue says, moved to WGS 84; a
+// chart whose keys give an ellipsoid and no datum, and whose catalogue gives
+// none either, has its datum not given.
+TEST(ChartDatum, TheDatumShownIsTheOneTheChartWasPlacedBy) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  struct Case {
+    const char* name;
+    std::string srs;
+    double ullr[4];
+    const char* alone;          // shown without a catalogue entry
+    const char* withCatalogue;  // shown once the catalogue says WGS 84 ("" its own)
+  } cases[] = {
+      {"ntf-paris",
+       kNtfParisTm,
+       {490000, 5540000, 510000, 5525000},
+       "Nouvelle Triangulation Francaise (Paris), moved to WGS 84",
+       "Nouvelle Triangulation Francaise (Paris), moved to WGS 84"},
+      {"ed50-code",
+       "EPSG:23031",
+       {440000, 5540000, 460000, 5525000},
+       "European Datum 1950, moved to WGS 84",
+       "European Datum 1950, moved to WGS 84"},
+      {"wgs84-code", "EPSG:32631", {440000, 5540000, 460000, 5525000}, "WGS 84", ""},
+      {"ellipsoid-only",
+       "+proj=longlat +ellps=clrk66 +no_defs",
+       {-74.2, 40.8, -74.0, 40.65},
+       "not given",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("shown-") + c.name);
+    const std::string source = WriteSource(dir, 400, 300);
+    const std::string file = dir + c.name + ".tif";
+    ASSERT_TRUE(Translate(dir, source, c.srs, c.ullr, file, false));
+    CMapolinChart chart;
+    ASSERT_EQ(chart.LoadChart(file), 1) << chart.GetStatusText();
+    EXPECT_EQ(chart.GetPlacedDatum(), c.alone);
+    CGTIFFChartCatalogueEntry entry;
+    entry.m_datum = 1;
+    chart.TakeCatalogueFacts(entry);
+    EXPECT_EQ(chart.GetDatum(), 1);
+    EXPECT_EQ(chart.GetPlacedDatum(), c.withCatalogue);
+  }
+}
+
 // A chart written again by the program (as the chart installation writes
 // the charts it transforms) keeps its geographic system whole: prime
 // meridian and shift to WGS 84 included, so it is placed where it was.
