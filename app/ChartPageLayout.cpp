@@ -60,9 +60,10 @@ void SplitChartTitleBlock(const CRect& title, CRect* logo, CRect* text, CRect* n
 }
 
 std::string FormatChartTitleText(const std::string& number, const std::string& name, int datum,
-                                 unsigned scale) {
+                                 unsigned scale, const std::string& placedDatum) {
   const std::string datumText =
-      LoadResString(63547) + ": " + LoadResString(datum == 1 ? 63548 : 63617);
+      LoadResString(63547) + ": " +
+      (placedDatum.empty() ? LoadResString(datum == 1 ? 63548 : 63617) : placedDatum);
   // A chart whose scale is not known says so, as the window title does.
   const std::string scaleText =
       LoadResString(63546) + ": " + (scale == 0 ? LoadResString(63617) : Format("1:%u", scale));

@@ -29,9 +29,11 @@ bool ComputeChartPageLayout(int width, int height, double widthMM, double height
 void SplitChartTitleBlock(const CRect& title, CRect* logo, CRect* text, CRect* notice);
 
 // The chart text of the title block: number and name, then datum and scale.
-// datum 1 is WGS84; any other datum is shown as unknown.
+// The datum the chart was placed by (placedDatum, from its keys) is shown
+// where given; otherwise datum 1 is WGS84 and any other datum is shown as
+// unknown.
 std::string FormatChartTitleText(const std::string& number, const std::string& name, int datum,
-                                 unsigned scale);
+                                 unsigned scale, const std::string& placedDatum = "");
 
 // The printing notice for the day (day of the year 1..366 and year): the
 // date written out, and the year in its closing line.

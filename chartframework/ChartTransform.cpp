@@ -11,8 +11,11 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Text.h"
 
@@ -23,11 +26,18 @@ constexpr double kPi = 3.14159265358979323846;
 // Pixel to position as the chart's own system counts longitudes (not
 // brought into -180..180); defined with the conversions below.
 int RawImageToGeo(const ChartKeyHandle* keys, double* x, double* y);
+// Position to model coordinates; defined with the conversions below.
+int GeoToModel(const ChartTransform& t, double lon, double lat, double* X, double* Y);
+bool IsProjected(const ChartTransform& t);
 // Whether the transform gives degrees of longitude and latitude; defined
 // with the conversions below.
 bool GivesDegrees(const ChartTransform& t);
 // Krueger's series for Transverse Mercator; defined with the conversions.
 void SetUpTransverseMercatorSeries(ChartTransform& t);
+// Longitudes brought into -180..180, and near another one; defined with the
+// conversions.
+double NormalLongitude(double lon);
+double LongitudeNear(double lon, double centre);
 // 0.001 second of arc in radians: the convergence limit of the iterations.
 constexpr double kArcTolerance = 4.848136811095278e-9;
 // Keys from here on are the user (private) range of the key directory.
@@ -570,23 +580,16 @@ namespace {
 constexpr int kEpsgWgs84 = 4326;
 constexpr int kEpsgWgs84Datum = 6326;
 
-// The chart's geographic system as its keys describe it, as PROJ reads it:
-// "EPSG:<code>", or a WKT definition built from the keys (its datum and
-// prime meridian named by the placeholders "EPSG_<datum code>" and
-// "@meridian@"); "" when the keys name no datum, or WGS 84 (no shift).
-std::string GeographicSystemDefinition(const GTIFDefn& defn) {
-  const bool userGcs = !(defn.GCS > 0 && defn.GCS != KvUserDefined);
+// A geographic system of the keys' own, as PROJ reads it: its datum (by
+// code, or by its shift to WGS 84), ellipsoid and prime meridian, counted in
+// degrees (positions are handed over in degrees east of its prime meridian);
+// the datum and prime meridian named by the placeholders "EPSG_<datum code>"
+// and "@meridian@". "unknown" (no definition PROJ takes) when the keys give
+// no ellipsoid.
+std::string OwnSystemDefinition(const GTIFDefn& defn) {
   const bool datumCode = defn.Datum > 0 && defn.Datum != KvUserDefined;
   const int towgs84 = defn.TOWGS84Count == 3 || defn.TOWGS84Count == 7 ? defn.TOWGS84Count : 0;
-  if (!userGcs && towgs84 == 0)
-    return defn.GCS == kEpsgWgs84 ? "" : "EPSG:" + std::to_string(defn.GCS);
-  if (towgs84 == 0 && (!datumCode || defn.Datum == kEpsgWgs84Datum)) return "";
-  // A system of the keys' own: its datum (by code, or by its shift to WGS
-  // 84), ellipsoid and prime meridian, counted in degrees (positions are
-  // handed over in degrees east of its prime meridian).
   const double a = defn.SemiMajor, b = defn.SemiMinor;
-  // Without its ellipsoid the datum named cannot be had: no definition PROJ
-  // takes, and the chart is refused.
   if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b)) return "unknown";
   const double inverseFlattening = a > b ? a / (a - b) : 0;
   std::string datum =
@@ -605,11 +608,57 @@ std::string GeographicSystemDefinition(const GTIFDefn& defn) {
          "],UNIT[\"degree\",0.0174532925199433]]";
 }
 
+// Whether the keys give a TOWGS84 key (of 3 or 7 values).
+bool HasTowgs84Key(const GTIFDefn& defn) {
+  return defn.TOWGS84Count == 3 || defn.TOWGS84Count == 7;
+}
+
+// Whether the keys name the chart's geographic system by its EPSG code.
+bool CodedSystem(const GTIFDefn& defn) { return defn.GCS > 0 && defn.GCS != KvUserDefined; }
+
+// The chart's geographic system as its keys describe it, as PROJ reads it:
+// "EPSG:<code>" for a system named by its code (placed by the code's own
+// conversions, as GDAL and PROJ place it, whatever TOWGS84 key stands beside
+// it), or a definition of the keys' own (OwnSystemDefinition); "" when the
+// keys name no datum, or WGS 84 (no shift).
+std::string GeographicSystemDefinition(const GTIFDefn& defn) {
+  const bool datumCode = defn.Datum > 0 && defn.Datum != KvUserDefined;
+  if (CodedSystem(defn)) return defn.GCS == kEpsgWgs84 ? "" : "EPSG:" + std::to_string(defn.GCS);
+  if (!HasTowgs84Key(defn) && (!datumCode || defn.Datum == kEpsgWgs84Datum)) return "";
+  return OwnSystemDefinition(defn);
+}
+
+// Whether the keys give an ellipsoid (by code or by its axes) of the
+// chart's geographic system.
+bool KeysGiveEllipsoid(const ChartKeyHandle* keys) {
+  for (int key : {GeogEllipsoidGeoKey, GeogSemiMajorAxisGeoKey, GeogSemiMinorAxisGeoKey,
+                  GeogInvFlatteningGeoKey})
+    if (ChartKeyCount(keys, key) > 0) return true;
+  return false;
+}
+
+// A position in words ("43.41 N, 76.00 W").
+std::string PositionText(double lon, double lat) {
+  lon = std::remainder(lon, 360.0);
+  return Format("%.2f %c, %.2f %c", std::fabs(lat), lat < 0 ? 'S' : 'N', std::fabs(lon),
+                lon < 0 ? 'W' : 'E');
+}
+
 // Positions of a chart's geographic system converted to WGS 84 by PROJ, as
 // GDAL converts them (the same database and grids; never over the network).
+// One object belongs to one thread at a time (it has its own PROJ context).
 class DatumConversion {
  public:
-  DatumConversion(const GTIFDefn& defn, const std::string& definition) {
+  // The system of definition; with projected, positions are handed to PROJ
+  // projected by it, in the system of projectedSystem (an EPSG code), as
+  // PROJ converts the chart's own coordinates (it takes the conversion
+  // whose area, projected, holds them).
+  DatumConversion(const GTIFDefn& defn, const std::string& definition,
+                  const ChartTransform* projected = nullptr, int projectedSystem = 0) {
+    if (projected != nullptr && projectedSystem > 0) {
+      m_projected = true;
+      m_projection = *projected;
+    }
     m_context = proj_context_create();
     if (m_context == nullptr) return;
     proj_log_level(m_context, PJ_LOG_NONE);
@@ -622,6 +671,7 @@ class DatumConversion {
               proj_create_from_database(m_context, "EPSG", std::to_string(defn.Datum).c_str(),
                                         PJ_CATEGORY_DATUM, false, nullptr)) {
         if (const char* name = proj_get_name(datum)) m_datumName = name;
+        m_datumOnGrs80OrWgs84 = OnGrs80OrWgs84(datum);
         proj_destroy(datum);
       }
       const std::string placeholder = "\"EPSG_" + std::to_string(defn.Datum) + "\"";
@@ -636,17 +686,153 @@ class DatumConversion {
     if (text.find(meridian) != std::string::npos)
       text.replace(text.find(meridian), meridian.size(),
                    "\"" + MeridianName(defn.PMLongToGreenwich) + "\"");
-    m_source = proj_create(m_context, text.c_str());
+    m_text = m_projected ? "EPSG:" + std::to_string(projectedSystem) : text;
+    m_coded = defn.Datum > 0 && defn.Datum != KvUserDefined;
+    Open();
+    // A system named by its code has its datum's ellipsoid from the
+    // database too.
+    if (!m_coded && m_text.rfind("EPSG:", 0) == 0 && m_source != nullptr)
+      m_datumOnGrs80OrWgs84 = OnGrs80OrWgs84(m_source);
+  }
+  // A conversion of its own (its own PROJ context, for another thread) that
+  // converts as model does, the shift carried on included.
+  explicit DatumConversion(const DatumConversion& model)
+      : m_text(model.m_text),
+        m_coded(model.m_coded),
+        m_projected(model.m_projected),
+        m_projection(model.m_projection),
+        m_datumName(model.m_datumName) {
+    m_context = proj_context_create();
+    if (m_context == nullptr) return;
+    proj_log_level(m_context, PJ_LOG_NONE);
+    proj_context_set_enable_network(m_context, 0);
+    Open();
+    if (model.m_fallback != nullptr) TakeFallbackAt(model.m_anchorLon, model.m_anchorLat);
+  }
+  ~DatumConversion() {
+    proj_destroy(m_fallback);
+    proj_destroy(m_conversion);
+    proj_destroy(m_source);
+    if (m_context != nullptr) proj_context_destroy(m_context);
+  }
+  DatumConversion& operator=(const DatumConversion&) = delete;
+
+  bool Usable() const { return m_conversion != nullptr; }
+  const std::string& DatumName() const { return m_datumName; }
+  bool CarriesShift() const { return m_fallback != nullptr; }
+  // Whether the datum is one the database knows, on the GRS 1980 or WGS 84
+  // ellipsoid (the two differ by a tenth of a millimetre in the semi-minor
+  // axis).
+  bool DatumOnGrs80OrWgs84() const { return m_datumOnGrs80OrWgs84; }
+
+  // Takes PROJ's conversion at lon, lat (degrees east of Greenwich of the
+  // system) to carry on where PROJ knows none; false (nothing taken) when
+  // PROJ knows no shift there either.
+  bool TakeFallbackAt(double lon, double lat) {
+    PJ_COORD c;
+    PJ* used = nullptr;
+    if (!Convert(lon, lat, &c, &used)) return false;
+    if (used == nullptr || proj_coordoperation_has_ballpark_transformation(m_context, used)) {
+      proj_destroy(used);
+      return false;
+    }
+    proj_destroy(m_fallback);
+    m_fallback = used;
+    m_fallbackOperation = OperationIndex(used);
+    m_anchorLon = lon;
+    m_anchorLat = lat;
+    return true;
+  }
+
+  // The WGS 84 position of lon, lat (degrees east of Greenwich) of the
+  // system, by the conversion PROJ chooses for that place; *operation (when
+  // asked) tells which one (the same number for the same conversion). Where
+  // PROJ knows no shift for the place itself and would keep the position as
+  // it is (a "ballpark" conversion, as if the datum were WGS 84), the
+  // conversion taken to carry on is used. False when there is none or PROJ
+  // fails.
+  bool ToWgs84(double* lon, double* lat, int* operation = nullptr) {
+    PJ_COORD c;
+    PJ* used = nullptr;
+    if (!Convert(*lon, *lat, &c, &used)) return false;
+    int index = -1;
+    if (used == nullptr || proj_coordoperation_has_ballpark_transformation(m_context, used)) {
+      proj_destroy(used);
+      if (m_fallback == nullptr) return false;
+      proj_errno_reset(m_fallback);
+      c = proj_trans(m_fallback, PJ_FWD, Input(*lon, *lat));
+      if (proj_errno(m_fallback) != 0) return false;
+      index = m_fallbackOperation;
+    } else {
+      if (operation != nullptr) index = OperationIndex(used);
+      proj_destroy(used);
+    }
+    if (!std::isfinite(c.lp.lam) || !std::isfinite(c.lp.phi) || !(std::fabs(c.lp.phi) <= 90))
+      return false;
+    *lon = c.lp.lam;
+    *lat = c.lp.phi;
+    if (operation != nullptr) *operation = index;
+    return true;
+  }
+
+  // Whether PROJ knows a conversion of the system to WGS 84 other than a
+  // ballpark anywhere; the grids (short names) that the conversions whose
+  // area meets west..east, south..north (degrees) need and are not
+  // installed into *missing.
+  bool KnowsAnyShift(double west, double south, double east, double north,
+                     std::vector<std::string>* missing) {
+    bool any = false;
+    PJ* wgs84 = proj_create(m_context, "EPSG:4326");
+    PJ* source = SourceGeographic();
+    PJ_OPERATION_FACTORY_CONTEXT* factory =
+        proj_create_operation_factory_context(m_context, nullptr);
+    if (wgs84 != nullptr && source != nullptr && factory != nullptr) {
+      proj_operation_factory_context_set_grid_availability_use(m_context, factory,
+                                                               PROJ_GRID_AVAILABILITY_IGNORED);
+      proj_operation_factory_context_set_spatial_criterion(
+          m_context, factory, PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
+      for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+          proj_operation_factory_context_set_area_of_interest(m_context, factory, west, south, east,
+                                                              north);
+        PJ_OBJ_LIST* list = proj_create_operations(m_context, source, wgs84, factory);
+        const int count = list != nullptr ? proj_list_get_count(list) : 0;
+        for (int i = 0; i < count; ++i) {
+          PJ* op = proj_list_get(m_context, list, i);
+          if (op != nullptr && !proj_coordoperation_has_ballpark_transformation(m_context, op)) {
+            any = true;
+            const int grids =
+                pass == 1 ? proj_coordoperation_get_grid_used_count(m_context, op) : 0;
+            for (int g = 0; g < grids; ++g) {
+              const char* name = nullptr;
+              int available = 1;
+              if (proj_coordoperation_get_grid_used(m_context, op, g, &name, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr, &available) &&
+                  !available && name != nullptr && missing != nullptr &&
+                  std::find(missing->begin(), missing->end(), name) == missing->end())
+                missing->push_back(name);
+            }
+          }
+          proj_destroy(op);
+        }
+        proj_list_destroy(list);
+      }
+    }
+    if (factory != nullptr) proj_operation_factory_context_destroy(factory);
+    proj_destroy(source);
+    proj_destroy(wgs84);
+    return any;
+  }
+
+ private:
+  void Open() {
+    m_source = proj_create(m_context, m_text.c_str());
     if (m_source == nullptr) return;
     // The geographic system itself (a system carrying its shift to WGS 84
     // is that system bound to WGS 84).
-    PJ* geographic = proj_get_type(m_source) == PJ_TYPE_BOUND_CRS
-                         ? proj_get_source_crs(m_context, m_source)
-                         : proj_crs_get_geodetic_crs(m_context, m_source);
-    if (geographic != nullptr) {
+    if (PJ* geographic = SourceGeographic()) {
       // (Named by the database when the keys give its code.)
-      const bool coded = defn.Datum > 0 && defn.Datum != KvUserDefined;
-      PJ* datum = coded ? nullptr : proj_crs_get_datum_forced(m_context, geographic);
+      PJ* datum = m_coded ? nullptr : proj_crs_get_datum_forced(m_context, geographic);
       if (datum != nullptr) {
         if (const char* name = proj_get_name(datum)) m_datumName = name;
         proj_destroy(datum);
@@ -658,14 +844,14 @@ class DatumConversion {
         if (proj_cs_get_axis_info(m_context, cs, 0, nullptr, nullptr, nullptr, &factor, nullptr,
                                   nullptr, nullptr) &&
             factor > 0)
-          m_unitDegrees = factor / CHART_DEG_TO_RAD;
+          m_unitDegrees = ExactDegrees(factor);
         proj_destroy(cs);
       }
       if (PJ* pm = proj_get_prime_meridian(m_context, geographic)) {
         double longitude = 0, factor = 0;
         if (proj_prime_meridian_get_parameters(m_context, pm, &longitude, &factor, nullptr) &&
             std::isfinite(longitude) && factor > 0)
-          m_meridian = longitude * factor / CHART_DEG_TO_RAD;
+          m_meridian = longitude * ExactDegrees(factor);
         proj_destroy(pm);
       }
       proj_destroy(geographic);
@@ -678,53 +864,61 @@ class DatumConversion {
     }
     proj_destroy(wgs84);
   }
-  ~DatumConversion() {
-    proj_destroy(m_fallback);
-    proj_destroy(m_conversion);
-    proj_destroy(m_source);
-    if (m_context != nullptr) proj_context_destroy(m_context);
+
+  // Degrees in radians of an angle unit (PROJ's factor): exactly 1 for the
+  // degree and 0.9 for the grad, so that positions handed to PROJ on the
+  // edge of the area of one of its conversions stay on it.
+  static double ExactDegrees(double radians) {
+    const double degrees = radians * (180 / kPi);
+    const double rounded = std::round(degrees * 1e9) / 1e9;
+    return std::fabs(degrees - rounded) < 1e-12 ? rounded : degrees;
   }
-  DatumConversion(const DatumConversion&) = delete;
-  DatumConversion& operator=(const DatumConversion&) = delete;
 
-  bool Usable() const { return m_conversion != nullptr; }
-  const std::string& DatumName() const { return m_datumName; }
+  bool OnGrs80OrWgs84(const PJ* object) const {
+    PJ* ellipsoid = proj_get_ellipsoid(m_context, object);
+    double a = 0, b = 0;
+    const bool got = ellipsoid != nullptr &&
+                     proj_ellipsoid_get_parameters(m_context, ellipsoid, &a, &b, nullptr, nullptr);
+    proj_destroy(ellipsoid);
+    return got && std::fabs(a - 6378137.0) < 0.001 &&
+           (std::fabs(b - 6356752.314140) < 0.001 || std::fabs(b - 6356752.314245) < 0.001);
+  }
 
-  // The WGS 84 position of lon, lat (degrees east of Greenwich) of the
-  // system, by the conversion PROJ chooses for that place. Where PROJ knows
-  // no shift for the place itself and would keep the position as it is (a
-  // "ballpark" conversion, as if the datum were WGS 84), the shift of the
-  // datum found before for another part of the chart carries on. False
-  // when there is none (no shift of the datum is known for any part of the
-  // chart yet) or PROJ fails.
-  bool ToWgs84(double* lon, double* lat) {
+  PJ* SourceGeographic() const {
+    if (m_source == nullptr) return nullptr;
+    return proj_get_type(m_source) == PJ_TYPE_BOUND_CRS
+               ? proj_get_source_crs(m_context, m_source)
+               : proj_crs_get_geodetic_crs(m_context, m_source);
+  }
+
+  PJ_COORD Input(double lon, double lat) const {
+    double X, Y;
+    if (m_projected)
+      return GeoToModel(m_projection, lon, lat, &X, &Y) ? proj_coord(X, Y, 0, 0)
+                                                        : proj_coord(HUGE_VAL, HUGE_VAL, 0, 0);
+    return proj_coord((lon - m_meridian) / m_unitDegrees, lat / m_unitDegrees, 0, 0);
+  }
+
+  // PROJ's conversion of lon, lat and the operation it used (to be freed).
+  bool Convert(double lon, double lat, PJ_COORD* out, PJ** used) {
     if (m_conversion == nullptr) return false;
-    const PJ_COORD in = proj_coord((*lon - m_meridian) / m_unitDegrees, *lat / m_unitDegrees, 0, 0);
     proj_errno_reset(m_conversion);
-    PJ_COORD c = proj_trans(m_conversion, PJ_FWD, in);
+    *out = proj_trans(m_conversion, PJ_FWD, Input(lon, lat));
     if (proj_errno(m_conversion) != 0) return false;
-    PJ* used = proj_trans_get_last_used_operation(m_conversion);
-    const bool ballpark =
-        used == nullptr || proj_coordoperation_has_ballpark_transformation(m_context, used);
-    if (ballpark) {
-      proj_destroy(used);
-      if (m_fallback == nullptr) return false;
-      proj_errno_reset(m_fallback);
-      c = proj_trans(m_fallback, PJ_FWD, in);
-      if (proj_errno(m_fallback) != 0) return false;
-    } else if (m_fallback == nullptr) {
-      m_fallback = used;
-    } else {
-      proj_destroy(used);
-    }
-    if (!std::isfinite(c.lp.lam) || !std::isfinite(c.lp.phi) || !(std::fabs(c.lp.phi) <= 90))
-      return false;
-    *lon = c.lp.lam;
-    *lat = c.lp.phi;
+    *used = proj_trans_get_last_used_operation(m_conversion);
     return true;
   }
 
- private:
+  // The number of an operation, by its name.
+  int OperationIndex(PJ* op) {
+    const char* name = op != nullptr ? proj_get_name(op) : nullptr;
+    const std::string text = name != nullptr ? name : "";
+    const auto it = std::find(m_operations.begin(), m_operations.end(), text);
+    if (it != m_operations.end()) return int(it - m_operations.begin());
+    m_operations.push_back(text);
+    return int(m_operations.size()) - 1;
+  }
+
   // The name of the prime meridian at degrees east of Greenwich, as the
   // database knows it; "Greenwich" for 0, "" when it knows none there.
   std::string MeridianName(double degrees) const {
@@ -747,29 +941,73 @@ class DatumConversion {
     return name;
   }
 
+  std::string m_text;  // the definition PROJ was given
+  bool m_coded = false;
+  bool m_projected = false;     // positions handed over projected
+  ChartTransform m_projection;  // by this
   PJ_CONTEXT* m_context = nullptr;
   PJ* m_source = nullptr;
   PJ* m_conversion = nullptr;
-  PJ* m_fallback = nullptr;  // the first conversion of the datum that shifts
+  PJ* m_fallback = nullptr;  // the conversion carried on where PROJ knows none
+  int m_fallbackOperation = -1;
+  double m_anchorLon = 0, m_anchorLat = 0;  // where it was taken
+  std::vector<std::string> m_operations;    // the names of the operations met
   std::string m_datumName;
+  bool m_datumOnGrs80OrWgs84 = false;
   double m_unitDegrees = 1;
   double m_meridian = 0;
 };
 
+}  // namespace
+
+// The conversions of a chart's datum for the cells of its grid converted by
+// PROJ directly: one conversion per thread at a time, each with its own
+// PROJ context: the one set up with the chart, and more made like it as
+// threads need them, kept for the next. (Making one reads only what a
+// conversion keeps unchanged, so it may be made while the first is in use.)
+struct ChartDatumDirect {
+  explicit ChartDatumDirect(std::unique_ptr<DatumConversion> first) : model(first.get()) {
+    idle.push_back(std::move(first));
+  }
+  std::mutex mutex;
+  const DatumConversion* model;  // owned by idle, or by a thread using it
+  std::vector<std::unique_ptr<DatumConversion>> idle;
+
+  bool ToWgs84(double* lon, double* lat) {
+    std::unique_ptr<DatumConversion> conversion;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!idle.empty()) {
+        conversion = std::move(idle.back());
+        idle.pop_back();
+      } else {
+        conversion = std::make_unique<DatumConversion>(*model);
+      }
+    }
+    const bool done = conversion->ToWgs84(lon, lat);
+    std::lock_guard<std::mutex> lock(mutex);
+    idle.push_back(std::move(conversion));
+    return done;
+  }
+};
+
+namespace {
+
 // A datum's shift beyond this many degrees (some 11 km) is not a datum's.
 constexpr double kLargestDatumShift = 0.1;
 
-// The shift to WGS 84 (degrees) of the position of chart pixel (x, y);
-// false when the pixel has no position or the position no shift. *failed
-// tells which: true when the position could be had but not its shift.
+// The shift to WGS 84 (degrees) of the position of chart pixel (x, y) and
+// the number of PROJ's operation that gave it; false when the pixel has no
+// position or the position no shift. *failed tells which: true when the
+// position could be had but not its shift.
 bool ShiftOfPixel(const ChartKeyHandle* keys, DatumConversion& conversion, double x, double y,
-                  double* dLon, double* dLat, bool* failed) {
+                  double* dLon, double* dLat, bool* failed, int* operation = nullptr) {
   *failed = false;
   double lon = x, lat = y;
   if (RawImageToGeo(keys, &lon, &lat) != 1 || !std::isfinite(lon) || !(std::fabs(lat) <= 90))
     return false;
   double wLon = lon, wLat = lat;
-  if (!conversion.ToWgs84(&wLon, &wLat)) {
+  if (!conversion.ToWgs84(&wLon, &wLat, operation)) {
     *failed = true;
     return false;
   }
@@ -782,13 +1020,10 @@ bool ShiftOfPixel(const ChartKeyHandle* keys, DatumConversion& conversion, doubl
   return true;
 }
 
-// The shift at chart pixel (x, y), interpolated between the grid's nodes
-// (those of the nearest edge beyond the image).
-void InterpolatedShift(const ChartTransform& t, double x, double y, double* dLon, double* dLat) {
-  if (t.shiftColumns <= 0 || t.shiftRows <= 0) {
-    *dLon = *dLat = 0;
-    return;
-  }
+// The cell of the grid holding chart pixel (x, y) (the nearest edge's
+// beyond the image) and the place of the pixel in it (0..1 across and down).
+void ShiftCell(const ChartTransform& t, double x, double y, int* i, int* j, double* fx,
+               double* fy) {
   const auto place = [](double v, double first, double step, int nodes, int* cell, double* f) {
     double u = (v - first) / step;
     if (!(u > 0)) u = 0;
@@ -796,10 +1031,19 @@ void InterpolatedShift(const ChartTransform& t, double x, double y, double* dLon
     *cell = std::min(int(u), std::max(0, nodes - 2));
     *f = nodes > 1 ? u - *cell : 0;
   };
+  place(x, t.shiftLeft, t.shiftStepX, t.shiftColumns, i, fx);
+  place(y, t.shiftTop, t.shiftStepY, t.shiftRows, j, fy);
+}
+
+// The shift at chart pixel (x, y), interpolated between the grid's nodes.
+void InterpolatedShift(const ChartTransform& t, double x, double y, double* dLon, double* dLat) {
+  if (t.shiftColumns <= 0 || t.shiftRows <= 0) {
+    *dLon = *dLat = 0;
+    return;
+  }
   int i, j;
   double fx, fy;
-  place(x, t.shiftLeft, t.shiftStepX, t.shiftColumns, &i, &fx);
-  place(y, t.shiftTop, t.shiftStepY, t.shiftRows, &j, &fy);
+  ShiftCell(t, x, y, &i, &j, &fx, &fy);
   const int i1 = std::min(i + 1, t.shiftColumns - 1), j1 = std::min(j + 1, t.shiftRows - 1);
   const auto at = [&](const std::vector<double>& v) {
     const double top =
@@ -812,24 +1056,61 @@ void InterpolatedShift(const ChartTransform& t, double x, double y, double* dLon
   *dLat = at(t.shiftLat);
 }
 
+// The shift at chart pixel (x, y), whose position in the chart's own
+// system is lon, lat: PROJ's own where the pixel lies in a cell converted
+// directly, interpolated elsewhere.
+void ShiftAt(const ChartTransform& t, double x, double y, double lon, double lat, double* dLon,
+             double* dLat) {
+  if (!t.shiftDirect.empty() && t.shiftConversion != nullptr && t.shiftColumns > 1 &&
+      t.shiftRows > 1) {
+    int i, j;
+    double fx, fy;
+    ShiftCell(t, x, y, &i, &j, &fx, &fy);
+    if (t.shiftDirect[size_t(j) * (t.shiftColumns - 1) + i]) {
+      lon = NormalLongitude(lon);
+      double wLon = lon, wLat = lat;
+      if (t.shiftConversion->ToWgs84(&wLon, &wLat)) {
+        const double sLon = std::remainder(wLon - lon, 360.0), sLat = wLat - lat;
+        if (std::fabs(sLon) < kLargestDatumShift && std::fabs(sLat) < kLargestDatumShift) {
+          *dLon = sLon;
+          *dLat = sLat;
+          return;
+        }
+      }
+    }
+  }
+  InterpolatedShift(t, x, y, dLon, dLat);
+}
+
+// The words of a refusal of the chart's datum.
+std::string DatumRefusal(const ChartTransform& t, const std::string& where = "") {
+  return "its datum " + (t.datumName.empty() ? std::string("") : t.datumName + " ") +
+         "cannot be converted to WGS 84" + where;
+}
+
 // Lays the grid of shifts over the image: nodes are added (their number
 // across and down doubled) until the shift interpolated half-way between
 // them is within a hundredth of a pixel (or 2 cm) of PROJ's, up to 65 x 65
-// nodes (where PROJ's shift jumps, at the edge of the area of one of its
-// conversions, no grid follows it exactly; a chart of a country or less
-// takes 9 x 9). An image of no known size has one node, at its first pixel.
-// False, with the datum error set, when a position of the chart has no
-// shift to WGS 84.
+// nodes. Where PROJ's conversion changes inside a cell (the nodes round it,
+// or its middle, converted by different operations) the cell is converted
+// by PROJ directly, and the grid is made as dense as it goes, so that as
+// few positions as can be are. A chart of a country or less takes 9 x 9.
+// An image of no known size has one node, at its first pixel. False, with
+// the datum error set, when a position of the chart has no shift to WGS 84.
 bool LayShiftGrid(ChartKeyHandle* keys, DatumConversion& conversion) {
   ChartTransform& t = keys->transform;
-  const std::string refusal = "its datum " +
-                              (t.datumName.empty() ? std::string("") : t.datumName + " ") +
-                              "cannot be converted to WGS 84";
   const double w = keys->width, h = keys->length;
   const bool sized = w > 0 && h > 0;
   constexpr int kFirstCells = 8, kMostCells = 64;
   constexpr double kPixelTolerance = 0.01, kMetreTolerance = 0.02;
   constexpr double kMetresPerDegree = 111320;
+  // Refused, naming the position that has no shift.
+  const auto refuse = [&](double x, double y) {
+    double lon = x, lat = y;
+    RawImageToGeo(keys, &lon, &lat);
+    t.datumError = DatumRefusal(t, " at " + PositionText(lon, lat));
+    return false;
+  };
   for (int cells = sized ? kFirstCells : 0;; cells *= 2) {
     const int nodes = cells + 1;
     t.shiftColumns = t.shiftRows = nodes;
@@ -838,35 +1119,43 @@ bool LayShiftGrid(ChartKeyHandle* keys, DatumConversion& conversion) {
     t.shiftStepY = sized ? h / cells : 1;
     t.shiftLon.assign(size_t(nodes) * nodes, 0);
     t.shiftLat.assign(size_t(nodes) * nodes, 0);
+    t.shiftDirect.clear();
+    std::vector<int> operation(size_t(nodes) * nodes, -1);
     bool complete = true;
     for (int j = 0; j < nodes; ++j)
       for (int i = 0; i < nodes; ++i) {
         bool failed = false;
         const size_t k = size_t(j) * nodes + i;
         if (!ShiftOfPixel(keys, conversion, i * t.shiftStepX, j * t.shiftStepY, &t.shiftLon[k],
-                          &t.shiftLat[k], &failed)) {
-          if (failed) {
-            t.datumError = refusal;
-            return false;
-          }
+                          &t.shiftLat[k], &failed, &operation[k])) {
+          if (failed) return refuse(i * t.shiftStepX, j * t.shiftStepY);
           complete = false;
         }
       }
     // A chart parts of which have no position lies off the globe, which the
     // placement checks tell; its shift is the one at its centre.
     if (!complete || !sized) return complete;
-    if (cells >= kMostCells) return true;
+    std::vector<uint8_t> direct(size_t(cells) * cells, 0);
+    bool anyDirect = false;
     double worst = 0;
-    for (int j = 0; j < cells && worst <= 1; ++j)
+    for (int j = 0; j < cells; ++j)
       for (int i = 0; i < cells; ++i) {
+        const size_t k = size_t(j) * nodes + i;
+        const int op = operation[k];
+        bool mixed =
+            operation[k + 1] != op || operation[k + nodes] != op || operation[k + nodes + 1] != op;
         const double x = (i + 0.5) * t.shiftStepX, y = (j + 0.5) * t.shiftStepY;
         double dLon, dLat, iLon, iLat;
         bool failed = false;
-        if (!ShiftOfPixel(keys, conversion, x, y, &dLon, &dLat, &failed)) {
-          if (failed) {
-            t.datumError = refusal;
-            return false;
-          }
+        int middle = -1;
+        if (!ShiftOfPixel(keys, conversion, x, y, &dLon, &dLat, &failed, &middle)) {
+          if (failed) return refuse(x, y);
+          continue;
+        }
+        mixed = mixed || middle != op;
+        if (mixed) {
+          direct[size_t(j) * cells + i] = 1;
+          anyDirect = true;
           continue;
         }
         InterpolatedShift(t, x, y, &iLon, &iLat);
@@ -883,8 +1172,81 @@ bool LayShiftGrid(ChartKeyHandle* keys, DatumConversion& conversion) {
         if (metres > kMetreTolerance && pixel > 0)
           worst = std::max(worst, metres / pixel / kPixelTolerance);
       }
-    if (worst <= 1) return true;
+    if (cells >= kMostCells || (worst <= 1 && !anyDirect)) {
+      if (anyDirect) t.shiftDirect = std::move(direct);
+      return true;
+    }
   }
+}
+
+// The conversion carried on where PROJ knows no shift: PROJ's at the centre
+// of the chart, or else at the node nearest to it of a grid over the image
+// where PROJ knows one, so that a chart reaching beyond the area of its
+// datum's shift is placed alike wherever its centre lies. False when PROJ
+// knows a shift nowhere on the chart; the chart's extent in the chart's own
+// degrees (west, south, east, north) is then in *extent.
+bool FindCarriedShift(const ChartKeyHandle* keys, DatumConversion& conversion, double extent[4]) {
+  const double w = keys->width, h = keys->length;
+  const bool sized = w > 0 && h > 0;
+  constexpr int kCells = 64;
+  const double cx = sized ? w / 2 : 0, cy = sized ? h / 2 : 0;
+  std::vector<std::pair<double, double>> pixels = {{cx, cy}};
+  if (sized)
+    for (int j = 0; j <= kCells; ++j)
+      for (int i = 0; i <= kCells; ++i) pixels.emplace_back(w * i / kCells, h * j / kCells);
+  std::stable_sort(pixels.begin() + 1, pixels.end(), [&](const auto& p, const auto& q) {
+    return std::hypot(p.first - cx, p.second - cy) < std::hypot(q.first - cx, q.second - cy);
+  });
+  double centreLon = keys->transform.centreLongitude;
+  // (The whole globe when no pixel has a position.)
+  extent[0] = -180;
+  extent[1] = -90;
+  extent[2] = 180;
+  extent[3] = 90;
+  bool found = false;
+  for (const auto& [x, y] : pixels) {
+    double lon = x, lat = y;
+    if (RawImageToGeo(keys, &lon, &lat) != 1 || !std::isfinite(lon) || !(std::fabs(lat) <= 90))
+      continue;
+    if (conversion.TakeFallbackAt(lon, lat)) return true;
+    lon = LongitudeNear(lon, centreLon);
+    if (!found) {
+      extent[0] = extent[2] = lon;
+      extent[1] = extent[3] = lat;
+      found = true;
+    }
+    extent[0] = std::min(extent[0], lon);
+    extent[1] = std::min(extent[1], lat);
+    extent[2] = std::max(extent[2], lon);
+    extent[3] = std::max(extent[3], lat);
+  }
+  return false;
+}
+
+// Whether the ellipsoid of the record is GRS 1980 or WGS 84.
+bool OnGrs80OrWgs84(const ChartTransform& t) {
+  return std::fabs(t.a - 6378137.0) < 0.001 &&
+         (std::fabs(t.b - 6356752.314140) < 0.001 || std::fabs(t.b - 6356752.314245) < 0.001);
+}
+
+// How far apart (metres, at most) the chart's positions in WGS 84 lie when
+// converted by its EPSG code (code) and by its TOWGS84 key (key), over the
+// corners and centre of the image; -1 when either cannot be had.
+double ShiftsApart(const ChartKeyHandle* keys, DatumConversion& code, DatumConversion& key) {
+  const double w = keys->width, h = keys->length;
+  double worst = -1;
+  for (const auto& [x, y] :
+       std::vector<std::pair<double, double>>{{w / 2, h / 2}, {0, 0}, {w, 0}, {0, h}, {w, h}}) {
+    double lon = x, lat = y;
+    if (RawImageToGeo(keys, &lon, &lat) != 1 || !std::isfinite(lon) || !(std::fabs(lat) <= 90))
+      continue;
+    double cLon = lon, cLat = lat, kLon = lon, kLat = lat;
+    if (!code.ToWgs84(&cLon, &cLat) || !key.ToWgs84(&kLon, &kLat)) return -1;
+    const double c = std::cos(cLat * CHART_DEG_TO_RAD);
+    worst =
+        std::max(worst, 111320 * std::hypot(std::remainder(kLon - cLon, 360.0) * c, kLat - cLat));
+  }
+  return worst;
 }
 
 }  // namespace
@@ -910,27 +1272,89 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
   std::memset(&defn, 0, sizeof defn);
   if (keys->gtif == nullptr || !GTIFGetDefn(keys->gtif, &defn)) return;
   const std::string definition = GeographicSystemDefinition(defn);
-  if (definition.empty()) return;
-  DatumConversion conversion(defn, definition);
-  t.datumName = conversion.DatumName();
+  if (definition.empty()) {
+    if (defn.GCS == kEpsgWgs84 || defn.Datum == kEpsgWgs84Datum)
+      t.datumNote = "WGS 84";
+    else if (KeysGiveEllipsoid(keys))
+      t.datumNote = "datum not given";
+    return;
+  }
+  // A chart in a projected system of an EPSG code is converted from its
+  // own coordinates, as GDAL converts them.
+  const bool codedProjection = IsProjected(t) && CodedSystem(defn) && defn.PCS > 0 &&
+                               defn.PCS != KvUserDefined && !t.webMercator;
+  auto conversion =
+      std::make_unique<DatumConversion>(defn, definition, &t, codedProjection ? int(defn.PCS) : 0);
+  t.datumName = conversion->DatumName();
   // A datum code PROJ does not know is named by its code.
   if (t.datumName.empty() && defn.Datum > 0 && defn.Datum != KvUserDefined)
     t.datumName = Format("of code %d", int(defn.Datum));
-  if (!conversion.Usable()) {
-    t.datumError = "its datum " + (t.datumName.empty() ? std::string("") : t.datumName + " ") +
-                   "cannot be converted to WGS 84";
+  if (!conversion->Usable()) {
+    t.datumError = DatumRefusal(t);
     return;
   }
-  // The conversion used at the centre carries on over parts of the chart
-  // where PROJ knows none.
-  {
-    double lon = x, lat = y;
-    conversion.ToWgs84(&lon, &lat);
+  const std::string shown = t.datumName.empty() ? std::string("its datum") : t.datumName;
+  t.datumNote = shown + ", moved to WGS 84";
+  double extent[4];
+  if (!FindCarriedShift(keys, *conversion, extent)) {
+    // PROJ knows no shift anywhere on the chart.
+    std::vector<std::string> missing;
+    const bool known = conversion->KnowsAnyShift(NormalLongitude(extent[0]), extent[1],
+                                                 NormalLongitude(extent[2]), extent[3], &missing);
+    if (!missing.empty()) {
+      std::string grids;
+      for (size_t i = 0; i < missing.size(); ++i)
+        grids += (i == 0                    ? ""
+                  : i + 1 == missing.size() ? " and "
+                                            : ", ") +
+                 ("\"" + missing[i] + "\"");
+      t.datumError = DatumRefusal(
+          t,
+          Format(" where the chart lies without the grid%s %s, which %s not installed",
+                 missing.size() > 1 ? "s" : "", grids.c_str(), missing.size() > 1 ? "are" : "is"));
+      return;
+    }
+    if (known) {
+      double lon = keys->width / 2.0, lat = keys->length / 2.0;
+      RawImageToGeo(keys, &lon, &lat);
+      t.datumError = DatumRefusal(t, " where the chart lies (about " + PositionText(lon, lat) +
+                                         "), outside the area where its shift is known");
+      return;
+    }
+    // A datum of the reference frame of WGS 84 (on its ellipsoid or GRS
+    // 1980) that PROJ relates to WGS 84 only as being the same is the same
+    // to well under a metre (China 2000, GDM2000): placed unshifted. Any
+    // other is refused.
+    if (conversion->DatumOnGrs80OrWgs84() && OnGrs80OrWgs84(t)) {
+      t.datumNote = shown + ", taken as WGS 84 to within 1 m";
+      return;
+    }
+    t.datumError = DatumRefusal(t);
+    return;
   }
-  if (LayShiftGrid(keys, conversion)) {
+  // A TOWGS84 key beside the system's EPSG code is set aside; said so when
+  // it would place the chart elsewhere.
+  if (CodedSystem(defn) && HasTowgs84Key(defn)) {
+    DatumConversion key(defn, OwnSystemDefinition(defn));
+    const double apart = key.Usable() ? ShiftsApart(keys, *conversion, key) : -1;
+    if (apart < 0 || apart > 1)
+      t.datumNote += Format(
+          "; its keys give two shifts for %s: it is placed by its EPSG code, and its TOWGS84 key "
+          "(%s)%s is set aside",
+          shown.c_str(),
+          Format(defn.TOWGS84Count == 3 ? "%g, %g, %g" : "%g, %g, %g, %g, %g, %g, %g",
+                 defn.TOWGS84[0], defn.TOWGS84[1], defn.TOWGS84[2], defn.TOWGS84[3],
+                 defn.TOWGS84[4], defn.TOWGS84[5], defn.TOWGS84[6])
+              .c_str(),
+          apart < 0 ? "" : Format(", which would place it %.0f m away,", apart).c_str());
+  }
+  if (LayShiftGrid(keys, *conversion)) {
     InterpolatedShift(t, keys->width / 2.0, keys->length / 2.0, &t.datumShiftLon, &t.datumShiftLat);
+    if (!t.shiftDirect.empty())
+      t.shiftConversion = std::make_shared<ChartDatumDirect>(std::move(conversion));
     return;
   }
+  t.shiftDirect.clear();
   if (!t.datumError.empty()) {
     t.shiftColumns = t.shiftRows = 0;
     t.shiftLon.clear();
@@ -941,7 +1365,7 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
   double dLon = 0, dLat = 0;
   bool failed = false;
   t.shiftColumns = t.shiftRows = 0;
-  if (ShiftOfPixel(keys, conversion, keys->width / 2.0, keys->length / 2.0, &dLon, &dLat,
+  if (ShiftOfPixel(keys, *conversion, keys->width / 2.0, keys->length / 2.0, &dLon, &dLat,
                    &failed)) {
     t.shiftColumns = t.shiftRows = 1;
     t.shiftLon = {dLon};
@@ -949,8 +1373,9 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
     t.datumShiftLon = dLon;
     t.datumShiftLat = dLat;
   } else if (failed) {
-    t.datumError = "its datum " + (t.datumName.empty() ? std::string("") : t.datumName + " ") +
-                   "cannot be converted to WGS 84";
+    double lon = keys->width / 2.0, lat = keys->length / 2.0;
+    RawImageToGeo(keys, &lon, &lat);
+    t.datumError = DatumRefusal(t, " at " + PositionText(lon, lat));
   }
 }
 
@@ -1373,7 +1798,7 @@ int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
   if (result == 1 && GivesDegrees(keys->transform)) {
     if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
     double dLon, dLat;
-    InterpolatedShift(keys->transform, *x, *y, &dLon, &dLat);
+    ShiftAt(keys->transform, *x, *y, lon, lat, &dLon, &dLat);
     lon = NormalLongitude(lon + dLon);
     lat += dLat;
   }
@@ -1418,7 +1843,7 @@ int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
   for (int round = 0; round < 4; ++round) {
     if (!RawGeoToImage(keys, lon - dLon, lat - dLat, &px, &py)) return 0;
     double nLon, nLat;
-    InterpolatedShift(t, px, py, &nLon, &nLat);
+    ShiftAt(t, px, py, lon - dLon, lat - dLat, &nLon, &nLat);
     const bool settled = std::fabs(nLon - dLon) < 1e-9 && std::fabs(nLat - dLat) < 1e-9;
     dLon = nLon;
     dLat = nLat;
@@ -1443,7 +1868,7 @@ std::string ChartProjectionName(int code) {
       "Oblique Mercator (spherical)",
       "Mercator",
       "Lambert Conformal Conic",
-      "Lambert Conformal Conic (Helmert)",
+      "Lambert Conformal Conic (one standard parallel)",
       "Lambert Azimuthal Equal Area",
       "Albers Equal Area",
       "Azimuthal Equidistant",
@@ -1706,8 +2131,18 @@ int ChartKeysPlaceOnGlobe(const ChartKeyHandle* keys, std::string* reason) {
       return refuse(Format("its georeferencing places it outside the globe: its %s lies at %.6g %s",
                            p.name, std::fabs(lat), lat < 0 ? "S" : "N"));
     double x = lon, y = lat;
-    if (ChartGeoToImage(keys, &x, &y) != 1 || !(std::fabs(x - p.x) <= 0.01) ||
-        !(std::fabs(y - p.y) <= 0.01))
+    const bool converted = ChartGeoToImage(keys, &x, &y) == 1;
+    bool back = converted && std::fabs(x - p.x) <= 0.01 && std::fabs(y - p.y) <= 0.01;
+    // Where PROJ's shift jumps (at the edge of the area of one of its
+    // conversions) a position by the jump from it lies at two pixels, one
+    // on either side: the other one will do.
+    if (converted && !back && !keys->transform.shiftDirect.empty()) {
+      double otherLon = x, otherLat = y;
+      back = ChartImageToGeo(keys, &otherLon, &otherLat) == 1 &&
+             std::fabs(std::remainder(otherLon - lon, 360.0)) < 1e-8 &&
+             std::fabs(otherLat - lat) < 1e-8;
+    }
+    if (!back)
       return refuse(
           Format("its georeferencing places it outside the globe: its %s lies beyond the reach "
                  "of its projection (its position does not convert back to that pixel)",

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ struct ChartTransformPiece {
   double partsSpan = 0;  // meridional parts (minutes of arc)
   double tolerance = 0;
 };
+
+// PROJ's conversion of a chart's datum (ChartTransform.cpp).
+struct ChartDatumDirect;
 
 // The parameter record of one opened chart.
 struct ChartTransform {
@@ -129,9 +133,16 @@ struct ChartTransform {
   // as PROJ names it ("European Datum 1950", or "of code 9999" for a code it
   // does not know); "" for WGS 84 or none named.
   std::string datumName;
+  // The datum the chart was placed by, as shown with it: "European Datum
+  // 1950, moved to WGS 84", "China 2000, taken as WGS 84 to within 1 m",
+  // "WGS 84", or "datum not given" when its keys give none (an ellipsoid
+  // alone); with what of its keys was set aside ("its keys give two shifts
+  // for European Datum 1950: ..."). "" when the keys name no geographic
+  // system at all (the catalogue's datum is shown).
+  std::string datumNote;
   // Why positions on that datum cannot be given in WGS 84 ("its datum ...
-  // cannot be converted to WGS 84"); "" when they can. Such a chart is not
-  // placed (ChartKeysCanPlace).
+  // cannot be converted to WGS 84 where the chart lies ..."); "" when they
+  // can. Such a chart is not placed (ChartKeysCanPlace).
   std::string datumError;
   // How far WGS 84 positions lie from the chart's own (degrees): positions
   // taken in and given out are WGS 84, as a GPS gives them. The shift is
@@ -139,16 +150,24 @@ struct ChartTransform {
   // x shiftRows nodes, the first at pixel (shiftLeft, shiftTop), shiftStepX
   // and shiftStepY pixels apart, row by row) and interpolated between them,
   // dense enough that the interpolation stays within a hundredth of a pixel
-  // of PROJ wherever PROJ's shift changes smoothly. Where PROJ knows a shift
-  // for part of the chart only, the datum's shift found there carries on
-  // over the rest. datumShiftLon and datumShiftLat are the shift at the
-  // image's centre; no grid (0 nodes) means no shift.
+  // of PROJ wherever PROJ's shift changes smoothly. Where PROJ converts the
+  // nodes round a cell of the grid by different operations (its conversion
+  // changes inside the cell, at the edge of the area of one of them), the
+  // positions in that cell are converted by PROJ itself (shiftDirect, one
+  // flag a cell, row by row). Where PROJ knows a shift for part of the chart
+  // only, the datum's shift found there (nearest the centre) carries on over
+  // the rest. datumShiftLon and datumShiftLat are the shift at the image's
+  // centre; no grid (0 nodes) means no shift.
   double datumShiftLon = 0;
   double datumShiftLat = 0;
   int shiftColumns = 0;
   int shiftRows = 0;
   double shiftLeft = 0, shiftTop = 0, shiftStepX = 1, shiftStepY = 1;
   std::vector<double> shiftLon, shiftLat;
+  std::vector<uint8_t> shiftDirect;
+  // PROJ's conversion of the datum for the cells converted directly (safe
+  // to use from any thread).
+  std::shared_ptr<ChartDatumDirect> shiftConversion;
 };
 
 // One GeoKey as stored in the file.

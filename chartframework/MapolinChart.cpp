@@ -499,6 +499,15 @@ std::vector<GeoPixPtDef> CMapolinChart::ImageOutline() const {
   return outline;
 }
 
+std::string CMapolinChart::GetPlacedDatum() const {
+  if (!m_loaded || m_keys == nullptr) return {};
+  const std::string& note = m_keys->transform.datumNote;
+  if (note == "WGS 84") return m_datum == 1 ? std::string() : note;
+  if (note == "datum not given")
+    return m_datum == kChartCodeNotGiven ? std::string("not given") : std::string();
+  return note;
+}
+
 void CMapolinChart::TakeCatalogueFacts(const CGTIFFChartCatalogueEntry& entry) {
   if (!m_loaded || m_hasCatalogueRecord) return;
   if (!entry.m_number.empty()) m_number = entry.m_number;

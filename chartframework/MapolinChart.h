@@ -236,6 +236,13 @@ class CMapolinChart {
   const std::string& GetPrintDate() const { return m_printDate; }
   const std::string& GetFolioMembership() const { return m_membership; }
   DATUM_TYPE GetDatum() const { return m_datum; }
+  // The datum the chart was placed by, in words, where its keys tell it
+  // over what the catalogue says: "European Datum 1950, moved to WGS 84",
+  // "China 2000, taken as WGS 84 to within 1 m", "WGS 84" (when the
+  // catalogue does not say WGS 84 itself), "not given" when the keys give
+  // an ellipsoid and no datum and the catalogue gives none either; "" when
+  // the catalogue's datum stands.
+  std::string GetPlacedDatum() const;
   void SetDatum(DATUM_TYPE d) {
     m_datum = d;
     m_changed = 1;

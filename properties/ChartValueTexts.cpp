@@ -13,7 +13,8 @@ std::string FormatChartScale(unsigned scale) {
   return scale == 0 ? kNotGiven : Format("1:%d", int(scale));
 }
 
-std::string FormatChartDatum(int datum) {
+std::string FormatChartDatum(int datum, const std::string& placedDatum) {
+  if (!placedDatum.empty()) return placedDatum;
   if (datum == kChartCodeNotGiven) return kNotGiven;
   return datum == 1 ? "WGS84" : "Unknown";
 }

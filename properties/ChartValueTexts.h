@@ -6,7 +6,9 @@
 // "1:25000"; "not given" for a scale of 0 (a chart that says none).
 std::string FormatChartScale(unsigned scale);
 // "WGS84" for datum 1, "not given" for kChartCodeNotGiven, else "Unknown".
-std::string FormatChartDatum(int datum);
+// placedDatum, the datum the chart was placed by (from its keys), stands
+// over the code where given.
+std::string FormatChartDatum(int datum, const std::string& placedDatum = "");
 // "Feet", "Metres", "Fathoms", "not given" (kChartCodeNotGiven), "Unknown".
 std::string FormatChartDepthUnits(int unit);
 // The year of a date ("1998"); notAvailable for a text shorter than 8.

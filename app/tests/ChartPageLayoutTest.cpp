@@ -106,6 +106,9 @@ TEST(ChartPageLayout, TitleTextNamesDatumAndScale) {
             "12 A Panel\nDatum: Unknown Scale: 1:7500");
   // A chart without a known scale is not printed as "1:0".
   EXPECT_EQ(FormatChartTitleText("7", "Plan", 1, 0), "7 Plan\nDatum: WGS84 Scale: Unknown");
+  // The datum the chart was placed by stands over the catalogue's code.
+  EXPECT_EQ(FormatChartTitleText("8", "Plan", 1, 7500, "European Datum 1950, moved to WGS 84"),
+            "8 Plan\nDatum: European Datum 1950, moved to WGS 84 Scale: 1:7500");
 }
 
 TEST(ChartPageLayout, NoticeTakesTheYearFromTheDate) {

@@ -197,8 +197,12 @@ std::string CChildFrame::BuildWindowTitle(const CZARNDoc* doc) {
   const std::string name = doc->GetName().empty() ? std::string() : " - " + doc->GetName();
   const std::string scale =
       doc->GetScale() == 0 ? LoadResString(63617) : Format("1:%d", int(doc->GetScale()));
+  // The datum the chart was placed by, where its keys tell it.
+  const std::string placed = doc->GetPlacedDatum();
+  const std::string datum =
+      placed.empty() ? LoadResString(doc->GetDatum() == 1 ? 63548 : 63617) : placed;
   return doc->GetNumber() + name + "    " + LoadResString(63546) + ": " + scale + "    " +
-         LoadResString(63547) + ": " + LoadResString(doc->GetDatum() == 1 ? 63548 : 63617);
+         LoadResString(63547) + ": " + datum;
 }
 
 void CChildFrame::UpdateWindowTitle() { SetWindowText(BuildWindowTitle(GetChartDocument())); }

@@ -341,8 +341,9 @@ void CZARNView::DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect, C
   // The program, its maker and the chart, at the largest size that fits.
   const std::string line1 = GetAppTitle();
   const std::string line2 = GetAppCompanyName();
-  const std::string chartText = FormatChartTitleText(
-      document->GetNumber(), document->GetName(), int(document->GetDatum()), document->GetScale());
+  const std::string chartText =
+      FormatChartTitleText(document->GetNumber(), document->GetName(), int(document->GetDatum()),
+                           document->GetScale(), document->GetPlacedDatum());
   CFont font1, font2, font3;
   CSize extent1, extent2;
   CRect chartRect;

@@ -125,9 +125,13 @@ struct Placement {
 
 // Compares the placement of file with gdaltransform's at the pixels: each
 // position within tolerance pixels of PROJ's, or within a metre where the
-// pixel is smaller.
+// pixel is smaller. Back from PROJ's position the chart gives the pixel
+// itself; or, with anyPixel, a pixel of that position (where PROJ's shift
+// jumps inside the chart, a position on the side of the jump that moves
+// towards the other lies at two pixels, one on each side).
 Placement CheckAgainstGdal(const std::string& dir, const std::string& file,
-                           const std::vector<std::pair<double, double>>& pixels, double tolerance) {
+                           const std::vector<std::pair<double, double>>& pixels, double tolerance,
+                           bool anyPixel = false) {
   Placement p;
   Keys k(file);
   EXPECT_NE(k.keys, nullptr);
@@ -141,14 +145,21 @@ Placement CheckAgainstGdal(const std::string& dir, const std::string& file,
     double lon = pixels[i].first, lat = pixels[i].second;
     EXPECT_EQ(ChartImageToGeo(k.keys, &lon, &lat), 1);
     p.positions.emplace_back(lon, lat);
-    double x = gdal[i].first, y = gdal[i].second;
-    EXPECT_EQ(ChartGeoToImage(k.keys, &x, &y), 1);
-    const double pixelsOff = std::hypot(x - pixels[i].first, y - pixels[i].second);
     const double metresOff = Metres(lon, lat, gdal[i].first, gdal[i].second);
     // The size of a pixel there, in metres.
     double lonX = pixels[i].first + 1, latX = pixels[i].second;
     ChartImageToGeo(k.keys, &lonX, &latX);
     const double pixel = Metres(lon, lat, lonX, latX);
+    double x = gdal[i].first, y = gdal[i].second;
+    EXPECT_EQ(ChartGeoToImage(k.keys, &x, &y), 1);
+    double pixelsOff = std::hypot(x - pixels[i].first, y - pixels[i].second);
+    if (anyPixel) {
+      double backLon = x, backLat = y;
+      EXPECT_EQ(ChartImageToGeo(k.keys, &backLon, &backLat), 1);
+      pixelsOff = std::max(
+          metresOff / pixel,
+          std::min(pixelsOff, Metres(backLon, backLat, gdal[i].first, gdal[i].second) / pixel));
+    }
     EXPECT_TRUE(pixelsOff <= tolerance || metresOff <= 1.0)
         << file << " pixel (" << pixels[i].first << ", " << pixels[i].second << "): " << pixelsOff
         << " px, " << metresOff << " m off (pixels of " << pixel << " m)";
@@ -268,6 +279,17 @@ const std::vector<DatumChart> kDatumCharts = {
      {{"epsg", "EPSG:4738", {114.10, 22.35, 114.30, 22.20}, false, false},
       {"esri", "esri:4738", {114.10, 22.35, 114.30, 22.20}, true, false}},
      "its datum Hong Kong 1963 cannot be converted to WGS 84"},
+    // PROJ converts NAD27 in North America only.
+    {"nad27-in-europe",
+     {{"epsg", "EPSG:4267", {9.9, 50.1, 10.1, 49.95}, false, false}},
+     "its datum North American Datum 1927 cannot be converted to WGS 84 where the chart lies "
+     "(about 50.03 N, 10.00 E), outside the area where its shift is known"},
+    // St. Paul Island's only conversion is by a grid that proj-data does not
+    // hold (a grid from PROJ's network, which is never used).
+    {"st-paul-island-grid-missing",
+     {{"epsg", "EPSG:4137", {-170.35, 57.20, -170.15, 57.10}, false, false}},
+     "its datum St. Paul Island cannot be converted to WGS 84 where the chart lies without the "
+     "grid \"us_noaa_stpaul.tif\", which is not installed"},
 };
 
 constexpr int kWidth = 4000, kHeight = 3000;
@@ -292,7 +314,9 @@ TEST_P(ChartDatumTest, PlacedWhereProjPutsItOrRefusedInWords) {
       ASSERT_NE(k.keys, nullptr);
       uint16_t gcs = 0;
       ChartKeyGetShort(k.keys, 2048, &gcs, 0, 1);  // GeographicTypeGeoKey
-      if (v.userDefined) EXPECT_EQ(gcs, 32767) << "the file names its system by code " << gcs;
+      if (v.userDefined) {
+        EXPECT_EQ(gcs, 32767) << "the file names its system by code " << gcs;
+      }
     }
     if (*chart.refusal) {
       // Refused when opened, in words that name the datum.
@@ -363,6 +387,96 @@ TEST(ChartDatum, TheShiftFollowsThePositionOnWideCharts) {
   }
 }
 
+// A band of pixels across a line of the image: points all along it, and
+// every third pixel from 60 pixels on one side to 60 on the other (row: a
+// line across the image at that row; otherwise a line down it at that
+// column).
+std::vector<std::pair<double, double>> BandPixels(double w, double h, bool row, double at) {
+  std::vector<std::pair<double, double>> out;
+  for (int k = -20; k <= 20; ++k)
+    for (int i = 0; i <= 100; ++i) {
+      const double across = std::clamp(at + 3 * k, 0.0, row ? h : w);
+      const double along = (row ? w : h) * i / 100;
+      out.emplace_back(row ? along : across, row ? across : along);
+    }
+  return out;
+}
+
+// Charts across a line where PROJ's conversion of their datum changes (the
+// edge of the area of one of its conversions): NAD27 on Lake Ontario (north
+// of 43.41 N PROJ takes the conversion of eastern Canada, south of it that
+// of the United States), ED50 in UTM zone 31 on the Spanish-French coast
+// (Spain's conversion west of 535.5 km E, France's east of it: PROJ takes
+// the conversion whose area, projected, holds the chart's coordinates, and
+// Spain's ends at 3.39 E) and an Old
+// Hawaiian chart of Honolulu reaching south of 21.2 N, the edge of Oahu's
+// conversion. Every point of a dense grid over the chart, and of a band of
+// points across the line, is within a tenth of a pixel of PROJ's own answer
+// for it, and back.
+TEST(ChartDatum, AcrossAChangeOfProjsConversionEveryPointIsWhereProjPutsIt) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  struct Crossing {
+    const char* name;
+    const char* srs;
+    double ullr[4];
+    int w, h;
+    bool lineIsRow;  // the conversion changes along a row (else a column)
+    double line;     // near this row or column
+  } charts[] = {
+      {"nad27-lake-ontario", "EPSG:4267", {-77.0, 43.9, -75.9, 43.2}, 11000, 7000, true, 4900},
+      {"ed50-spanish-french-coast",
+       "EPSG:23031",
+       {480000, 4720000, 540000, 4680000},
+       12000,
+       8000,
+       false,
+       11096},
+      {"old-hawaiian-oahu-edge",
+       "EPSG:4135",
+       {-157.96, 21.349, -157.76, 21.199},
+       2000,
+       1500,
+       true,
+       1490},
+  };
+  for (const Crossing& c : charts) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("crossing-") + c.name);
+    const std::string source = WriteSource(dir, c.w, c.h);
+    const std::string file = dir + c.name + ".tif";
+    ASSERT_TRUE(Translate(dir, source, c.srs, c.ullr, file));
+    auto pixels = GridPixels(c.w, c.h, 101);
+    const auto band = BandPixels(c.w, c.h, c.lineIsRow, c.line);
+    pixels.insert(pixels.end(), band.begin(), band.end());
+    const Placement p = CheckAgainstGdal(dir, file, pixels, 0.1, true);
+    std::printf("[ CROSSING ] %-26s worst %.4f px, %.3f m from gdaltransform\n", c.name,
+                p.worstPixels, p.worstMetres);
+    EXPECT_LE(p.worstPixels, 0.1);
+    // The chart does lie across a jump of PROJ's shift: along a line across
+    // it, one step of a pixel moves PROJ's position a metre otherwise than
+    // the step before.
+    std::vector<std::pair<double, double>> line;
+    for (int step = -40; step <= 40; ++step)
+      line.emplace_back(c.lineIsRow ? c.w / 2.0 : c.line + step,
+                        c.lineIsRow ? c.line + step : c.h / 2.0);
+    const auto along = GdalPositions(dir, file, line);
+    ASSERT_EQ(along.size(), line.size());
+    const double east = 111320 * std::cos(along[0].second * 0.017453292519943295);
+    double jump = 0;
+    for (size_t i = 1; i + 1 < along.size(); ++i) {
+      const double ax = (along[i].first - along[i - 1].first) * east;
+      const double ay = (along[i].second - along[i - 1].second) * 111320;
+      const double bx = (along[i + 1].first - along[i].first) * east;
+      const double by = (along[i + 1].second - along[i].second) * 111320;
+      jump = std::max(jump, std::hypot(bx - ax, by - ay));
+    }
+    std::printf("[ CROSSING ] %-26s PROJ's shift jumps by %.1f m at the line\n", c.name, jump);
+    EXPECT_GT(jump, 1.0) << "no jump across the line";
+  }
+}
+
 // A datum code in the chart's own geographic system (as the program's own
 // charts write one, beside the ellipsoid's axes): WGS 84 is placed as it
 // is; a datum without a known shift to WGS 84, or one of a code PROJ does
@@ -408,38 +522,245 @@ TEST(ChartDatum, ADatumCodeWithoutAShiftIsRefusedInWords) {
 }
 
 // A chart reaching beyond the area for which PROJ knows its datum's shift
-// (a British-grid chart out to 5 E, where PROJ knows none for OSGB 1936 and
-// GDAL keeps positions as they are, 130 m off) is placed with the datum's
-// shift all over: where the same chart with that shift as TOWGS84 is.
+// (where PROJ knows none for OSGB 1936, and GDAL keeps positions as they
+// are, 130 m off) is placed with the datum's shift all over, wherever its
+// centre lies: where the same chart with that shift as TOWGS84 is. Three
+// British-grid charts: one out to 5 E, one from 1 W to 7 E (its centre
+// beyond the area), one from 14 W to 6 W at 57.6 N (its centre beyond the
+// area, the Hebrides and its eastern third inside).
 TEST(ChartDatum, BeyondTheAreaOfItsShiftTheDatumsShiftCarriesOn) {
   if (!HaveGdal())
     GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
                     "not installed";
-  const std::string dir = testenv::Folder("datum-beyond-its-area");
-  const int w = 7000, h = 7000;
-  const std::string source = WriteSource(dir, w, h);
-  const double ullr[4] = {0, 1000000, 700000, 300000};
-  const std::string epsg = dir + "epsg.tif", towgs84 = dir + "towgs84.tif";
-  ASSERT_TRUE(Translate(dir, source, "EPSG:27700", ullr, epsg));
-  ASSERT_TRUE(Translate(dir, source,
-                        "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 "
-                        "+y_0=-100000 +ellps=airy "
-                        "+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489 +units=m",
-                        ullr, towgs84));
-  const auto pixels = GridPixels(w, h, 21);
-  const Placement bound = CheckAgainstGdal(dir, towgs84, pixels, 0.1);
-  ASSERT_EQ(bound.positions.size(), pixels.size());
-  Keys k(epsg);
-  ASSERT_NE(k.keys, nullptr);
-  std::string why;
-  ASSERT_EQ(ChartKeysCanPlace(k.keys, &why), 1) << why;
-  double worst = 0;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    double lon = pixels[i].first, lat = pixels[i].second;
-    ASSERT_EQ(ChartImageToGeo(k.keys, &lon, &lat), 1);
-    worst = std::max(worst, Metres(bound.positions[i].first, bound.positions[i].second, lon, lat));
+  struct Reaching {
+    const char* name;
+    double ullr[4];
+    int w, h;
+  } charts[] = {
+      {"to-5-e", {0, 1000000, 700000, 300000}, 7000, 7000},
+      {"1-w-to-7-e", {470000, 440000, 990000, 160000}, 10400, 5600},
+      {"14-w-to-6-w", {-310000, 930000, 160000, 855000}, 9400, 1500},
+  };
+  for (const Reaching& c : charts) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("datum-beyond-its-area-") + c.name);
+    const std::string source = WriteSource(dir, c.w, c.h);
+    const std::string epsg = dir + "epsg.tif", towgs84 = dir + "towgs84.tif";
+    ASSERT_TRUE(Translate(dir, source, "EPSG:27700", c.ullr, epsg));
+    ASSERT_TRUE(Translate(dir, source,
+                          "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 "
+                          "+y_0=-100000 +ellps=airy "
+                          "+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489 +units=m",
+                          c.ullr, towgs84));
+    const auto pixels = GridPixels(c.w, c.h, 101);
+    const auto bound = GdalPositions(dir, towgs84, pixels);
+    const auto unshifted = GdalPositions(dir, epsg, pixels);
+    ASSERT_EQ(bound.size(), pixels.size());
+    ASSERT_EQ(unshifted.size(), pixels.size());
+    Keys k(epsg);
+    ASSERT_NE(k.keys, nullptr);
+    std::string why;
+    ASSERT_EQ(ChartKeysCanPlace(k.keys, &why), 1) << why;
+    double worst = 0, worstPixels = 0, beyond = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      double lon = pixels[i].first, lat = pixels[i].second;
+      ASSERT_EQ(ChartImageToGeo(k.keys, &lon, &lat), 1);
+      const double metres = Metres(bound[i].first, bound[i].second, lon, lat);
+      worst = std::max(worst, metres);
+      double lonX = pixels[i].first + 1, latX = pixels[i].second;
+      ASSERT_EQ(ChartImageToGeo(k.keys, &lonX, &latX), 1);
+      worstPixels = std::max(worstPixels, metres / Metres(lon, lat, lonX, latX));
+      double x = bound[i].first, y = bound[i].second;
+      ASSERT_EQ(ChartGeoToImage(k.keys, &x, &y), 1);
+      worstPixels = std::max(worstPixels, std::hypot(x - pixels[i].first, y - pixels[i].second));
+      beyond = std::max(
+          beyond, Metres(bound[i].first, bound[i].second, unshifted[i].first, unshifted[i].second));
+    }
+    std::printf(
+        "[ BEYOND   ] %-12s worst %.4f px, %.3f m from the shift carried on; GDAL up to "
+        "%.0f m off it\n",
+        c.name, worstPixels, worst, beyond);
+    EXPECT_LE(worst, 0.25);
+    EXPECT_LE(worstPixels, 0.1);
+    // The chart does reach beyond the area (GDAL keeps positions there).
+    EXPECT_GT(beyond, 50);
   }
-  EXPECT_LE(worst, 0.25);
+}
+
+// A chart whose keys name its geographic system by its EPSG code and give a
+// TOWGS84 key beside it (as GDAL writes a system that carries one) is placed
+// by the code's own conversions, where GDAL and PROJ place it. A key that
+// would place it more than a metre elsewhere (one contradicting the code,
+// or the old 3-parameter shift GDAL once wrote beside the code for ED50) is
+// named in the chart's datum note; one that agrees is not.
+TEST(ChartDatum, AnEpsgCodeIsPlacedByItsOwnConversionsAndAKeyBesideItIsNamed) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  const auto geographic = [](const std::string& towgs84) {
+    return "GEOGCS[\"ED50\",DATUM[\"European_Datum_1950\",SPHEROID[\"International 1924\","
+           "6378388,297,AUTHORITY[\"EPSG\",\"7022\"]],TOWGS84[" +
+           towgs84 +
+           "],AUTHORITY[\"EPSG\",\"6230\"]],PRIMEM[\"Greenwich\",0,AUTHORITY[\"EPSG\",\"8901\"]],"
+           "UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\",\"9122\"]],AUTHORITY[\"EPSG\","
+           "\"4230\"]]";
+  };
+  const auto utm30 = [&](const std::string& towgs84) {
+    return "PROJCS[\"ED50 / UTM zone 30N\"," + geographic(towgs84) +
+           ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER["
+           "\"central_meridian\",-3],PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_"
+           "easting\",500000],PARAMETER[\"false_northing\",0],UNIT[\"metre\",1,AUTHORITY[\"EPSG\","
+           "\"9001\"]],AXIS[\"Easting\",EAST],AXIS[\"Northing\",NORTH],AUTHORITY[\"EPSG\","
+           "\"23030\"]]";
+  };
+  // The shift PROJ takes for ED50 at Madrid, as TOWGS84 writes it.
+  const std::string agreeing = "-131,-100.3,-163.4,-1.244,-0.02,-1.144,9.39";
+  struct Case {
+    const char* name;
+    std::string srs;
+    double ullr[4];
+    int w, h;
+    bool named;  // the key is named in the datum note
+  } cases[] = {
+      {"utm-contradicting",
+       utm30("-300,0,0,0,0,0,0"),
+       {430000, 4490000, 440000, 4482500},
+       400,
+       300,
+       true},
+      {"utm-old-3-parameter",
+       utm30("-87,-98,-121"),
+       {430000, 4490000, 440000, 4482500},
+       400,
+       300,
+       true},
+      {"utm-agreeing", utm30(agreeing), {430000, 4490000, 440000, 4482500}, 400, 300, false},
+      {"geographic-contradicting",
+       geographic("-300,0,0,0,0,0,0"),
+       {-3.8, 40.5, -3.6, 40.35},
+       2000,
+       1500,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("code-and-key-") + c.name);
+    const std::string source = WriteSource(dir, c.w, c.h);
+    const std::string file = dir + c.name + ".tif";
+    ASSERT_TRUE(Translate(dir, source, c.srs, c.ullr, file));
+    {
+      Keys k(file);
+      ASSERT_NE(k.keys, nullptr);
+      // Written as the code with the key beside it.
+      uint16_t code = 0;
+      ChartKeyGetShort(k.keys, c.srs.rfind("PROJCS", 0) == 0 ? 3072 : 2048, &code, 0, 1);
+      EXPECT_EQ(code, c.srs.rfind("PROJCS", 0) == 0 ? 23030 : 4230);
+      EXPECT_GE(ChartKeyCount(k.keys, 2062), 3);  // GeogTOWGS84GeoKey
+      const std::string& note = k.keys->transform.datumNote;
+      std::printf("[ KEY      ] %-24s %s\n", c.name, note.c_str());
+      EXPECT_EQ(note.rfind("European Datum 1950, moved to WGS 84", 0), 0u) << note;
+      EXPECT_EQ(note.find("its keys give two shifts for European Datum 1950") != std::string::npos,
+                c.named)
+          << note;
+      EXPECT_EQ(note.find("TOWGS84 key") != std::string::npos &&
+                    note.find("set aside") != std::string::npos,
+                c.named)
+          << note;
+    }
+    const Placement p = CheckAgainstGdal(dir, file, GridPixels(c.w, c.h, 101), 0.1);
+    std::printf("[ KEY      ] %-24s worst %.4f px, %.3f m from gdaltransform\n", c.name,
+                p.worstPixels, p.worstMetres);
+    EXPECT_LE(p.worstPixels, 0.1);
+  }
+}
+
+// Datums of the reference frame of WGS 84 that PROJ relates to it only as
+// being the same (a "ballpark" conversion), China 2000 and Malaysia's
+// GDM2000, both on GRS 1980: placed unshifted, where GDAL places them, with
+// a note that says so. (A datum on another ellipsoid with no known shift,
+// Hong Kong 1963, stays refused: see the table above.)
+TEST(ChartDatum, ADatumOfWgs84sFrameWithoutAShiftIsPlacedAsWgs84WithANote) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  struct Case {
+    const char* name;
+    const char* srs;
+    double ullr[4];
+    const char* note;
+  } cases[] = {
+      {"china-2000-shanghai",
+       "EPSG:4490",
+       {121.40, 31.30, 121.60, 31.15},
+       "China 2000, taken as WGS 84 to within 1 m"},
+      {"gdm2000-port-klang",
+       "EPSG:4742",
+       {101.25, 3.10, 101.45, 2.95},
+       "Geodetic Datum of Malaysia 2000, taken as WGS 84 to within 1 m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("frame-") + c.name);
+    const std::string source = WriteSource(dir, 2000, 1500);
+    const std::string file = dir + c.name + ".tif";
+    ASSERT_TRUE(Translate(dir, source, c.srs, c.ullr, file, false));
+    CMapolinChart chart;
+    ASSERT_EQ(chart.LoadChart(file), 1) << chart.GetStatusText();
+    EXPECT_EQ(chart.GetKeys()->transform.datumNote, c.note);
+    const Placement p = CheckAgainstGdal(dir, file, GridPixels(2000, 1500, 101), 0.1);
+    std::printf("[ FRAME    ] %-20s worst %.4f px, %.3f m from gdaltransform\n", c.name,
+                p.worstPixels, p.worstMetres);
+    EXPECT_LE(p.worstPixels, 0.1);
+  }
+}
+
+// The datum shown with a chart (its title, its properties) is the one it was
+// placed by: its keys' over what the catalogue says, moved to WGS 84; a
+// chart whose keys give an ellipsoid and no datum, and whose catalogue gives
+// none either, has its datum not given.
+TEST(ChartDatum, TheDatumShownIsTheOneTheChartWasPlacedBy) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  struct Case {
+    const char* name;
+    std::string srs;
+    double ullr[4];
+    const char* alone;          // shown without a catalogue entry
+    const char* withCatalogue;  // shown once the catalogue says WGS 84 ("" its own)
+  } cases[] = {
+      {"ntf-paris",
+       kNtfParisTm,
+       {490000, 5540000, 510000, 5525000},
+       "Nouvelle Triangulation Francaise (Paris), moved to WGS 84",
+       "Nouvelle Triangulation Francaise (Paris), moved to WGS 84"},
+      {"ed50-code",
+       "EPSG:23031",
+       {440000, 5540000, 460000, 5525000},
+       "European Datum 1950, moved to WGS 84",
+       "European Datum 1950, moved to WGS 84"},
+      {"wgs84-code", "EPSG:32631", {440000, 5540000, 460000, 5525000}, "WGS 84", ""},
+      {"ellipsoid-only",
+       "+proj=longlat +ellps=clrk66 +no_defs",
+       {-74.2, 40.8, -74.0, 40.65},
+       "not given",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("shown-") + c.name);
+    const std::string source = WriteSource(dir, 400, 300);
+    const std::string file = dir + c.name + ".tif";
+    ASSERT_TRUE(Translate(dir, source, c.srs, c.ullr, file, false));
+    CMapolinChart chart;
+    ASSERT_EQ(chart.LoadChart(file), 1) << chart.GetStatusText();
+    EXPECT_EQ(chart.GetPlacedDatum(), c.alone);
+    CGTIFFChartCatalogueEntry entry;
+    entry.m_datum = 1;
+    chart.TakeCatalogueFacts(entry);
+    EXPECT_EQ(chart.GetDatum(), 1);
+    EXPECT_EQ(chart.GetPlacedDatum(), c.withCatalogue);
+  }
 }
 
 // A chart written again by the program (as the chart installation writes

@@ -226,6 +226,12 @@ const Row kRows[] = {
     {"lambert", "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96 +datum=WGS84", kWgs84, 0,
      100000, 20000, 85000, Image::Palette, "", "",
      "Lambert Conformal Conic is not a projection this program can place", -131},
+    // (GeoTIFF's code for the one-parallel form calls it "Helmert", which
+    // would read as a datum shift.)
+    {"lambert-one-parallel", "+proj=lcc +lat_1=39 +lat_0=39 +lon_0=-96 +k_0=1 +datum=WGS84", kWgs84,
+     0, 100000, 20000, 85000, Image::Palette, "", "",
+     "Lambert Conformal Conic (one standard parallel) is not a projection this program can place",
+     -131},
     {"albers", "EPSG:5070", "", 0, 100000, 20000, 85000, Image::Palette, "", "",
      "Albers Equal Area is not a projection this program can place", -131},
     {"polar-stereographic", "EPSG:3031", "", 0, 100000, 20000, 85000, Image::Palette, "", "",

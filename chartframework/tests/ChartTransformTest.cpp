@@ -86,7 +86,17 @@ TEST(ChartTransform, GuidanceNoteExamplesForwardAndInverse) {
     EXPECT_EQ(keys->transform.projection, c.projection);
     EXPECT_EQ(keys->transform.kind, CHART_TRANSFORM_STANDARD);
 
-    double x = c.lon, y = c.lat;
+    // Positions on a datum named by its code are given in WGS 84: moved by
+    // the datum's shift (OSGB 1936's: some 100 m), the same over a chart
+    // of no known size.
+    const double shiftLon = keys->transform.datumShiftLon, shiftLat = keys->transform.datumShiftLat;
+    if (!keys->transform.datumName.empty()) {
+      const double metres =
+          111320 * std::hypot(shiftLon * std::cos(c.lat * 0.0174532925199433), shiftLat);
+      EXPECT_GT(metres, 50);
+      EXPECT_LT(metres, 200);
+    }
+    double x = c.lon + shiftLon, y = c.lat + shiftLat;
     ASSERT_EQ(ChartGeoToImage(keys.get(), &x, &y), 1);
     EXPECT_NEAR(x, c.easting, 0.01);
     EXPECT_NEAR(-y, c.northing, 0.01);
@@ -95,8 +105,8 @@ TEST(ChartTransform, GuidanceNoteExamplesForwardAndInverse) {
     y = -c.northing;
     ASSERT_EQ(ChartImageToGeo(keys.get(), &x, &y), 1);
     // A centimetre is about 1e-7 degree.
-    EXPECT_NEAR(x, c.lon, 1e-7);
-    EXPECT_NEAR(y, c.lat, 1e-7);
+    EXPECT_NEAR(x, c.lon + shiftLon, 1e-7);
+    EXPECT_NEAR(y, c.lat + shiftLat, 1e-7);
   }
 }
 

@@ -62,6 +62,11 @@ class CMapolinDoc : public CDocument {
     return m_pChart ? m_pChart->GetFolioMembership() : std::string();
   }
   DATUM_TYPE GetDatum() const { return m_pChart ? m_pChart->GetDatum() : 0; }
+  // The datum the chart was placed by where its keys tell it (see
+  // CMapolinChart::GetPlacedDatum); "" when the catalogue's datum stands.
+  std::string GetPlacedDatum() const {
+    return m_pChart ? m_pChart->GetPlacedDatum() : std::string();
+  }
   DEPTH_UNIT GetDepthUnits() const { return m_pChart ? m_pChart->GetDepthUnits() : 0; }
   unsigned GetScale() const { return m_pChart ? unsigned(m_pChart->GetScale()) : 0; }
   void SetDatum(DATUM_TYPE d);

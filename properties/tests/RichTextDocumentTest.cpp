@@ -70,6 +70,8 @@ TEST(ChartValueTexts, ScaleDatumDepthAndDates) {
   // A value the chart and its catalogue entry leave out is not given, never a default.
   EXPECT_EQ(FormatChartDepthUnits(kChartCodeNotGiven), "not given");
   EXPECT_EQ(FormatChartDatum(kChartCodeNotGiven), "not given");
+  // The datum the chart was placed by stands over the catalogue's code.
+  EXPECT_EQ(FormatChartDatum(1, "NTF (Paris), moved to WGS 84"), "NTF (Paris), moved to WGS 84");
   EXPECT_EQ(FormatChartScale(0), "not given");
   EXPECT_EQ(FormatChartPrintDate("05/03/2004", "---"), "March 2004");
   EXPECT_EQ(FormatChartPrintDate("05/12/2004", "---"), "December 2004");

@@ -65,7 +65,7 @@ bool CChartPropertiesGeneralPP::OnInitDialog() {
   set(IDC_CHART_NAME, m_pDoc->GetName());
   set(IDC_CHART_AREA, m_pDoc->GetArea());
   set(IDC_CHART_SCALE, FormatChartScale(m_pDoc->GetScale()));
-  set(IDC_CHART_DATUM, FormatChartDatum(m_pDoc->GetDatum()));
+  set(IDC_CHART_DATUM, FormatChartDatum(m_pDoc->GetDatum(), m_pDoc->GetPlacedDatum()));
   set(IDC_CHART_DEPTH_UNITS, FormatChartDepthUnits(m_pDoc->GetDepthUnits()));
   set(IDC_CHART_EDITION, FormatChartEditionDate(m_pDoc->GetEditionDate(), na));
   set(IDC_CHART_PRINT, FormatChartPrintDate(m_pDoc->GetPrintDate(), na));
