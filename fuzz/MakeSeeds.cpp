@@ -10,9 +10,11 @@
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/ChartCatalogue.h"
 #include "fuzz/FuzzSupport.h"
+#include "georef/ChartLimits.h"
 #include "instruments/MagHdgDevnGraph.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/RouteList.h"
+#include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
 #include "testsupport/TestEnv.h"
@@ -227,6 +229,29 @@ static void NavigationFiles(const fs::path& root) {
   Put(root / "boundarytext", "export", Slurp(folder + "seed-boundaries.txt"));
 }
 
+// A voyage log of three records (no position, a line break in a text, the
+// 180th meridian) with a record cut short at its end; a limits table of two
+// panels.
+static void LogAndLimits(const fs::path& root) {
+  std::string log;
+  for (int i = 0; i < 3; ++i) {
+    CLogEntry e;
+    e.m_dTime = 1000.0 + 60 * i;
+    if (i > 0) e.m_Position = {i == 2 ? 3.14159265358979 : -0.02, 0.88};
+    e.m_nState = i;
+    e.m_dCourse = 45.5 * i;
+    e.m_dSpeed = 6.25;
+    e.m_Name = i == 1 ? "Nab Tower" : "";
+    e.m_Text = i == 1 ? "first\nsecond" : "auto";
+    log += FormatLogEntryLine(e);
+  }
+  Put(root / "voyagelog", "log", log);
+  Put(root / "voyagelog", "cut", log + log.substr(0, 40));
+  Put(root / "chartlimits", "table",
+      "0002       0     75000   51 30.00   50 30.00     1 30.00     0 30.00  0 50  0.00\n"
+      "2182A      3     50000   50 30.0    49 45.5     -5 30.0     -6  0.0   0 50  0.0\n");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -243,5 +268,6 @@ int main(int argc, char** argv) {
   Texts(root);
   TidesAndWrecks(root);
   NavigationFiles(root);
+  LogAndLimits(root);
   return 0;
 }

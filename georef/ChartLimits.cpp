@@ -1,8 +1,11 @@
 // The limits and file-name tables.
 #include "georef/ChartLimits.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -20,6 +23,7 @@ constexpr double kPi = 3.14159265358979323846;
 struct LimitsTable {
   std::string path;
   std::vector<CChartLimits> records;
+  std::vector<std::string> leftOut;  // "Line N: <fault>."
 };
 struct FileNameTable {
   std::string path;
@@ -48,23 +52,84 @@ std::string Columns(const std::string& line, size_t first, size_t last) {
   return line.substr(first - 1, last - first + 1);
 }
 
-// Degrees and minutes texts to radians through the angle parser; kNoValue
-// for columns that do not hold an angle (empty, beyond 90/180, minutes of 60
-// or more).
-double ParseLimitAngle(const std::string& degreesText, const std::string& minutesText,
-                       bool latitude) {
-  std::string degrees = Trim(degreesText);
-  std::string minutes = Trim(minutesText);
-  bool negative = !degrees.empty() && degrees[0] == '-';
-  if (negative) degrees.erase(0, 1);
-  degrees = degrees.substr(0, degrees.find_first_not_of("0123456789"));
-  char hemisphere = latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E');
-  // A line too short for its minutes columns gives whole degrees.
-  std::string angle =
-      degrees + "\xC2\xB0 " + (minutes.empty() ? std::string() : minutes + "'") + hemisphere;
-  return ParseAngle(angle.c_str(), latitude ? 520 : 528);
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// A degrees column: an optional '-' and digits.
+bool IsDegreesText(std::string_view s) {
+  if (!s.empty() && s[0] == '-') s.remove_prefix(1);
+  return AllDigits(s);
+}
+
+// A minutes column: digits, and an optional decimal point with decimals.
+bool IsMinutesText(std::string_view s) {
+  const size_t point = s.find('.');
+  if (point == std::string_view::npos) return AllDigits(s);
+  return AllDigits(s.substr(0, point)) && AllDigits(s.substr(point + 1));
+}
+
+// The words of a column's text in a fault: Windows-1252 shown as it reads.
+std::string Shown(const std::string& text) { return text::Cp1252ToUtf8(text); }
+
+// One angle of the table from its degrees and minutes columns: radians, or
+// kNoValue with *fault (when given) saying why, in words naming the column.
+double ReadLimitAngle(const std::string& degreesColumn, const std::string& minutesColumn,
+                      bool latitude, const char* what, std::string* fault) {
+  const std::string degrees = Trim(degreesColumn);
+  const std::string minutes = Trim(minutesColumn);
+  auto refuse = [&](const std::string& words) {
+    if (fault) *fault = words;
+    return kNoValue;
+  };
+  if (degrees.empty())
+    return refuse(minutes.empty() ? Format("the %s is missing", what)
+                                  : Format("the %s has minutes but no degrees", what));
+  if (!IsDegreesText(degrees))
+    return refuse(
+        Format("the degrees of the %s, \"%s\", are not whole degrees (digits, with a '-' for %s)",
+               what, Shown(degrees).c_str(), latitude ? "south" : "west"));
+  if (!minutes.empty() && !IsMinutesText(minutes))
+    return refuse(
+        Format("the minutes of the %s, \"%s\", are not minutes (digits, with a decimal "
+               "point before decimals)",
+               what, Shown(minutes).c_str()));
+  const bool negative = degrees[0] == '-';
+  std::string digits = degrees.substr(negative ? 1 : 0);
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  const char hemisphere = latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E');
+  // A line whose minutes are left empty gives whole degrees.
+  const std::string angle =
+      digits + "\xC2\xB0 " + (minutes.empty() ? std::string() : minutes + "'") + hemisphere;
+  const double radians = ParseAngle(angle.c_str(), latitude ? 520 : 528);
+  if (!HasValue(radians))
+    return refuse(Format("the %s %s is not a %s (degrees up to %d, minutes below 60)", what,
+                         angle.c_str(), latitude ? "latitude" : "longitude", latitude ? 90 : 180));
+  return radians;
+}
+
+// A panel or scale column: digits (blanks padding them), an empty column 0.
+bool ReadWholeColumn(const std::string& column, const char* what, int* value, std::string* fault) {
+  const std::string t = Trim(column);
+  if (t.empty()) {
+    *value = 0;
+    return true;
+  }
+  if (!AllDigits(t)) {
+    if (fault)
+      *fault = Format("the %s \"%s\" is not a whole number (digits only)", what, Shown(t).c_str());
+    return false;
+  }
+  const std::string significant = t.substr(std::min(t.find_first_not_of('0'), t.size()));
+  if (significant.size() > 10 || std::strtoll(significant.c_str(), nullptr, 10) > INT32_MAX) {
+    if (fault) *fault = Format("the %s \"%s\" is too large", what, Shown(t).c_str());
+    return false;
+  }
+  *value = int(std::strtol(t.c_str(), nullptr, 10));
+  return true;
+}
+
+// The lines of a table file (Windows-1252 bytes, line ends taken off).
 std::vector<std::string> ReadLines(const std::string& path, bool* ok) {
   std::vector<std::string> lines;
   std::string bytes;
@@ -73,7 +138,7 @@ std::vector<std::string> ReadLines(const std::string& path, bool* ok) {
   std::istringstream in(bytes);
   for (std::string line; std::getline(in, line);) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    lines.push_back(text::Cp1252ToUtf8(line));
+    lines.push_back(line);
   }
   return lines;
 }
@@ -110,6 +175,7 @@ double LongitudeDifference(double a, double b) {
 void SetChartLimitsFile(const std::string& path) {
   Limits().path = path;
   Limits().records.clear();
+  Limits().leftOut.clear();
 }
 
 void SetChartFileNameMap(const std::string& path) {
@@ -117,34 +183,80 @@ void SetChartFileNameMap(const std::string& path) {
   FileNames().records.clear();
 }
 
-CChartLimits ParseChartLimitsLine(const std::string& line) {
+bool ReadChartLimitsLine(const std::string& line, CChartLimits* out, std::string* fault) {
   CChartLimits r;
-  r.m_chart = Trim(Columns(line, 1, 8));
-  r.m_panel = std::atoi(Columns(line, 9, 12).c_str());
-  r.m_scale = std::atoi(Columns(line, 13, 22).c_str());
-  r.m_north = ParseLimitAngle(Columns(line, 23, 27), Columns(line, 28, 33), true);
-  r.m_south = ParseLimitAngle(Columns(line, 34, 38), Columns(line, 39, 44), true);
-  r.m_east = ParseLimitAngle(Columns(line, 45, 50), Columns(line, 51, 56), false);
-  r.m_west = ParseLimitAngle(Columns(line, 57, 62), Columns(line, 63, 68), false);
-  r.m_integer = std::atoi(Trim(Columns(line, 69, 71)).c_str());
-  r.m_latitude = ParseLimitAngle(Columns(line, 72, 75), Columns(line, 76, 81), true);
-  return r;
+  r.m_chart = Shown(Trim(Columns(line, 1, 8)));
+  if (!ReadWholeColumn(Columns(line, 9, 12), "panel", &r.m_panel, fault) ||
+      !ReadWholeColumn(Columns(line, 13, 22), "scale", &r.m_scale, fault))
+    return false;
+  struct Limit {
+    double* value;
+    size_t degrees, minutes, end;
+    bool latitude;
+    const char* what;
+  } limits[] = {{&r.m_north, 23, 28, 33, true, "north limit"},
+                {&r.m_south, 34, 39, 44, true, "south limit"},
+                {&r.m_east, 45, 51, 56, false, "east limit"},
+                {&r.m_west, 57, 63, 68, false, "west limit"}};
+  for (const Limit& l : limits) {
+    *l.value = ReadLimitAngle(Columns(line, l.degrees, l.minutes - 1),
+                              Columns(line, l.minutes, l.end), l.latitude, l.what, fault);
+    if (!HasValue(*l.value)) return false;
+  }
+  // Kept, not used: never a reason to leave the line out.
+  const std::string integer = Trim(Columns(line, 69, 71));
+  r.m_integer = IsDegreesText(integer) ? std::atoi(integer.c_str()) : 0;
+  const std::string further = Columns(line, 72, 75);
+  r.m_latitude = Trim(further).empty()
+                     ? kNoValue
+                     : ReadLimitAngle(further, Columns(line, 76, 81), true, "latitude", nullptr);
+  *out = r;
+  return true;
 }
 
 int LoadChartLimits() {
   LimitsTable& t = Limits();
   t.records.clear();
+  t.leftOut.clear();
   bool ok = false;
-  for (const std::string& line : ReadLines(t.path, &ok))
-    t.records.push_back(ParseChartLimitsLine(line));
+  int number = 0;
+  for (const std::string& line : ReadLines(t.path, &ok)) {
+    ++number;
+    if (Trim(line).empty()) continue;
+    CChartLimits r;
+    std::string fault;
+    if (ReadChartLimitsLine(line, &r, &fault))
+      t.records.push_back(r);
+    else
+      t.leftOut.push_back(Format("Line %d: %s.", number, fault.c_str()));
+  }
   return int(t.records.size());
+}
+
+const std::vector<std::string>& ChartLimitsLeftOut() { return Limits().leftOut; }
+
+std::string ChartLimitsLeftOutText() {
+  const LimitsTable& t = Limits();
+  if (t.leftOut.empty()) return std::string();
+  const size_t n = t.leftOut.size();
+  const bool one = n == 1;
+  std::string text = Format(
+      "%s: %zu %s left out, as %s not read as the table's columns are written; %s no "
+      "chart.",
+      std::filesystem::path(t.path).filename().string().c_str(), n, one ? "line was" : "lines were",
+      one ? "it does" : "they do", one ? "it places" : "they place");
+  constexpr size_t kNamed = 20;
+  for (size_t i = 0; i < n && i < kNamed; ++i) text += "\n" + t.leftOut[i];
+  if (n > kNamed) text += Format("\n... and %zu more.", n - kNamed);
+  return text;
 }
 
 int LoadChartFileNameMap() {
   FileNameTable& t = FileNames();
   t.records.clear();
   bool ok = false;
-  for (const std::string& line : ReadLines(t.path, &ok)) {
+  for (const std::string& bytes : ReadLines(t.path, &ok)) {
+    const std::string line = text::Cp1252ToUtf8(bytes);
     std::string trimmed = Trim(line);
     if (trimmed.empty() || trimmed[0] == '#') continue;
     CChartFileName r;

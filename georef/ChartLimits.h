@@ -9,9 +9,12 @@
 //   1-8 chart number, 9-12 panel, 13-22 scale, 23-27/28-33 north degrees and
 //   minutes, 34-38/39-44 south, 45-50/51-56 east, 57-62/63-68 west (a '-'
 //   on the degrees gives S or W), 69-71 an integer, 72-75/76-81 a latitude.
+//   A line whose columns do not read is left out and named
+//   (ChartLimitsLeftOut); blank lines are passed over.
 // chart2filename.map: 1-8 chart number, 9-12 panel, 13- file name; blank
 //   lines and lines whose first non-blank is '#' are skipped.
 #include <string>
+#include <vector>
 
 struct CChartLimits {
   std::string m_chart;
@@ -37,8 +40,24 @@ void SetChartFileNameMap(const std::string& path);
 int LoadChartLimits();
 int LoadChartFileNameMap();
 
-// One line parsed (missing columns read as empty).
-CChartLimits ParseChartLimitsLine(const std::string& line);
+// One limits line read by its columns: true with *out filled; false with
+// *fault (when given) naming the first column that does not read, in words
+// with its text. A degrees column is an optional '-' and digits, a minutes
+// column digits with an optional decimal point and decimals, panel and scale
+// digits only; blanks pad each column. Each of the four limits must be there
+// and lie on the globe (degrees up to 90 or 180, minutes below 60). Empty
+// panel and scale columns are 0; minutes left empty give whole degrees. The
+// integer and the further latitude, kept but not used, never refuse a line:
+// when they do not read they are 0 and no value.
+bool ReadChartLimitsLine(const std::string& line, CChartLimits* out, std::string* fault);
+
+// The lines of the limits table that the last load left out, each as
+// "Line N: <fault>." in file order.
+const std::vector<std::string>& ChartLimitsLeftOut();
+// The left-out lines in words for the georeferencing window (the table's
+// file name, how many lines, up to twenty of them named); empty when the
+// last load left none out.
+std::string ChartLimitsLeftOutText();
 
 // 0 when the two chart numbers are the same: both trimmed, split into prefix,
 // number and rest and rebuilt as prefix, the number's value and the rest,

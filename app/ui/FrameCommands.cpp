@@ -996,7 +996,11 @@ void CFrameCommands::OpenLog() {
     m_model.m_strLogDB.clear();
     UpdateLogMenu(false);
     m_host.RedrawAllChartViews();
-    ReportFileError(rc, name, m_frame);
+    const std::string refusal = LogRefusalText(name, track->GetReadFindings());
+    if (!refusal.empty())
+      ErrorMessageBox(refusal, m_frame, MB_ICONHAND);
+    else
+      ReportFileError(rc, name, m_frame);
   }
 }
 
@@ -1049,6 +1053,8 @@ void CFrameCommands::ExportLog() {
   }
   if (rc == -1)
     MemoryErrorMessage(-1, m_frame);
+  else if (rc != 1 && !LogRefusalText(name, track->GetReadFindings()).empty())
+    ErrorMessageBox(LogRefusalText(name, track->GetReadFindings()), m_frame, MB_ICONHAND);
   else if (rc != 1)
     ReportFileError(rc, name, m_frame);
 }

@@ -137,7 +137,11 @@ int CMainFrame::OpenLastDatabases() {
     track->SetRawLogging(m_model.m_bLogRawData);
     const int rc = track->Open(m_model.m_strLogDB.c_str());
     if (rc != DB_OK) {
-      ReportFileError(rc, m_model.m_strLogDB, this);
+      const std::string refusal = LogRefusalText(m_model.m_strLogDB, track->GetReadFindings());
+      if (!refusal.empty())
+        ErrorMessageBox(refusal, this, MB_ICONHAND);
+      else
+        ReportFileError(rc, m_model.m_strLogDB, this);
       track->Reset();
       track->Open("");
       if (rc == -1) return rc;

@@ -67,7 +67,12 @@ CLogListDlg::CLogListDlg(QWidget* parent) : CDialog(parent) {
   auto* ok = new COk(this);
   auto* cancel = new CCancel(this);
   ok->setDefault(true);
+  m_leftOutNote = new QLabel(this);
+  m_leftOutNote->setObjectName("LeftOutNote");
+  m_leftOutNote->setWordWrap(true);
+  m_leftOutNote->setVisible(false);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_leftOutNote);
   layout->addWidget(m_list, 1);
   auto* row = new QHBoxLayout;
   for (QPushButton* b : {m_add, m_edit, m_remove, m_print}) row->addWidget(b);
@@ -132,8 +137,19 @@ bool CLogListDlg::OnInitDialog() {
   if (m_pTrack->FileExists(0)) {
     const int r = m_pTrack->ReadEntries(nullptr, &m_records);
     if (r != 1) {
-      ReportFileError(r, LogName(m_pTrack), this);
+      const std::string refusal = LogRefusalText(LogName(m_pTrack), m_pTrack->GetReadFindings());
+      if (!refusal.empty())
+        ErrorMessageBox(refusal, this, MB_ICONHAND);
+      else
+        ReportFileError(r, LogName(m_pTrack), this);
       return false;
+    }
+    // A record cut short at the end of the log is not shown: say so.
+    const std::string leftOut = LogLeftOutLineText(m_pTrack->GetReadFindings());
+    if (!leftOut.empty()) {
+      m_leftOutNote->setText(
+          QString::fromStdString(leftOut + " Saving changes to the log drops it from the file."));
+      m_leftOutNote->setVisible(true);
     }
   }
   try {

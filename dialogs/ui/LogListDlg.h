@@ -10,6 +10,7 @@
 class CVessel;
 class CPrinterSettings;
 class CListCtrl;
+class QLabel;
 class QPushButton;
 class QPrinter;
 class QPlainTextEdit;
@@ -31,6 +32,8 @@ class CLogListDlg : public CDialog {
   void OnPrint(QPrinter* printer = nullptr);
   void UpdateButtons();
   CListCtrl* List() const { return m_list; }
+  // The note above the list on a cut last line left out (hidden without one).
+  QLabel* LeftOutNote() const { return m_leftOutNote; }
   const tagLogEntryArray& Records() const { return m_records; }
 
  protected:
@@ -48,6 +51,7 @@ class CLogListDlg : public CDialog {
   bool m_modified = false;
   std::vector<std::vector<std::string>> m_texts;  // per record, the nine cells
   CListCtrl* m_list = nullptr;
+  QLabel* m_leftOutNote = nullptr;
   QPushButton* m_add = nullptr;
   QPushButton* m_edit = nullptr;
   QPushButton* m_remove = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
 
 #include "foundation/NoValue.h"
@@ -32,8 +33,12 @@ std::string WriteTable(const std::string& name, const std::string& text) {
 }  // namespace
 
 TEST(ChartLimits, LineColumnsGiveScaleAndLimits) {
-  CChartLimits r = ParseChartLimitsLine(
-      LimitsLine(" 2182A", 3, 50000, "50", "30.0", "49", "45.5", "-5", "30.0", "-6", "0.0"));
+  CChartLimits r;
+  std::string fault;
+  ASSERT_TRUE(ReadChartLimitsLine(
+      LimitsLine(" 2182A", 3, 50000, "50", "30.0", "49", "45.5", "-5", "30.0", "-6", "0.0"), &r,
+      &fault))
+      << fault;
   EXPECT_EQ(r.m_chart, "2182A");
   EXPECT_EQ(r.m_panel, 3);
   EXPECT_EQ(r.m_scale, 50000);
@@ -43,10 +48,176 @@ TEST(ChartLimits, LineColumnsGiveScaleAndLimits) {
   EXPECT_NEAR(r.m_west, -6.0 * kDeg, 1e-9);
   EXPECT_NEAR(r.m_latitude, 50 * kDeg, 1e-9);
 
-  // A short line still parses; its missing columns are empty.
-  CChartLimits shortLine = ParseChartLimitsLine("12");
-  EXPECT_EQ(shortLine.m_chart, "12");
-  EXPECT_EQ(shortLine.m_scale, 0);
+  // A short line has no limits: it is refused, naming the first missing.
+  EXPECT_FALSE(ReadChartLimitsLine("12", &r, &fault));
+  EXPECT_EQ(fault, "the north limit is missing");
+}
+
+// Every column text against the table's rule: a degrees column is an
+// optional '-' and digits, a minutes column digits with an optional decimal
+// point and decimals, panel and scale digits only, blanks padding each
+// column; an angle within 90 (latitudes) or 180 (longitudes) with minutes
+// below 60. A text that breaks the rule refuses the line with the column
+// named in words; it is never read as the number its first digits make.
+TEST(ChartLimits, ColumnTextsAreReadWholeOrTheLineIsRefused) {
+  const std::regex degreesRule(" *-?[0-9]+ *"), minutesRule(" *([0-9]+(\\.[0-9]+)?)? *"),
+      wholeRule(" *[0-9]* *");
+  // Column texts as they stand in the file, each within its column's width.
+  enum Column { kPanel, kScale, kNorthDegrees, kNorthMinutes, kEastDegrees, kEastMinutes };
+  struct Case {
+    Column column;
+    const char* text;
+    const char* words;  // in the fault when refused
+  } cases[] = {
+      {kNorthDegrees, "4O", "degrees of the north limit, \"4O\""},
+      {kNorthDegrees, "4l", "degrees of the north limit, \"4l\""},
+      {kNorthDegrees, "4 1", "degrees of the north limit, \"4 1\""},
+      {kNorthDegrees, "-4-1", "degrees of the north limit, \"-4-1\""},
+      {kNorthDegrees, "- 4", "degrees of the north limit"},
+      {kNorthDegrees, "+4", "degrees of the north limit"},
+      {kNorthDegrees, "4.5", "degrees of the north limit"},
+      {kNorthDegrees,
+       "\xB0"
+       "4",
+       "degrees of the north limit, \"\xC2\xB0"
+       "4\""},
+      {kNorthDegrees, "  41 ", ""},
+      {kNorthDegrees, "-41", ""},
+      {kNorthDegrees, "-0", ""},
+      {kNorthDegrees, "0041", ""},
+      {kNorthDegrees, "90", "north limit 90\xC2\xB0 30.0'N is not a latitude"},
+      {kNorthDegrees, "89", ""},
+      {kNorthDegrees, "91", "north limit 91\xC2\xB0 30.0'N is not a latitude"},
+      {kNorthDegrees, "", "north limit has minutes but no degrees"},
+      {kNorthMinutes, "3O.0", "minutes of the north limit, \"3O.0\""},
+      {kNorthMinutes, "30.", "minutes of the north limit"},
+      {kNorthMinutes, ".5", "minutes of the north limit"},
+      {kNorthMinutes, "-5.0", "minutes of the north limit"},
+      {kNorthMinutes, "1 5.0", "minutes of the north limit"},
+      {kNorthMinutes, "30.0.0", "minutes of the north limit"},
+      {kNorthMinutes, "30,5", "minutes of the north limit"},
+      {kNorthMinutes, "59.999", ""},
+      {kNorthMinutes, "  7", ""},
+      {kNorthMinutes, "", ""},  // whole degrees
+      {kNorthMinutes, "60.0", "north limit 41\xC2\xB0 60.0'N is not a latitude"},
+      {kEastDegrees, "-179", ""},
+      {kEastDegrees, "180", "east limit 180\xC2\xB0 30.0'E is not a longitude"},
+      {kEastDegrees, "-1 2", "degrees of the east limit, \"-1 2\""},
+      {kEastDegrees, "17x", "degrees of the east limit"},
+      {kEastMinutes, "0.0", ""},
+      {kEastMinutes, "0.O", "minutes of the east limit"},
+      {kPanel, "3", ""},
+      {kPanel, "", ""},
+      {kPanel, "O", "panel \"O\" is not a whole number"},
+      {kPanel, "2 1", "panel \"2 1\""},
+      {kPanel, "-1", "panel \"-1\""},
+      {kScale, "50000", ""},
+      {kScale, "2OOOO", "scale \"2OOOO\" is not a whole number"},
+      {kScale, "5e4", "scale \"5e4\""},
+      {kScale, "+500", "scale \"+500\""},
+      {kScale, "50 000", "scale \"50 000\""},
+      {kScale, "2147483648", "scale \"2147483648\" is too large"},
+      {kScale, "2147483647", ""},
+      {kScale, " 000050000", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in column " + std::to_string(int(c.column)));
+    // The good line, with the case's text in its column.
+    std::string texts[] = {"3", "50000", "41", "30.0", "-5", "30.0"};
+    texts[c.column] = c.text;
+    const std::string line =
+        Format("%-8s%4s%10s%5s%6s%5s%6s%6s%6s%6s%6s  0 50  0.0", "1234", texts[kPanel].c_str(),
+               texts[kScale].c_str(), texts[kNorthDegrees].c_str(), texts[kNorthMinutes].c_str(),
+               "40", "0.0", texts[kEastDegrees].c_str(), texts[kEastMinutes].c_str(), "-6", "0.0");
+    // The reference: the rule of the column, then the range of the angle.
+    bool ruleHolds;
+    const std::string t = c.text;
+    switch (c.column) {
+      case kPanel:
+      case kScale:
+        ruleHolds = std::regex_match(t, wholeRule);
+        break;
+      case kNorthDegrees:
+      case kEastDegrees:
+        ruleHolds = std::regex_match(t, degreesRule);
+        break;
+      default:
+        ruleHolds = std::regex_match(t, minutesRule);
+    }
+    const auto angle = [](const std::string& d, const std::string& m) {
+      const double degrees = std::fabs(std::stod(d));
+      const double minutes = m.find_first_not_of(' ') == std::string::npos ? 0 : std::stod(m);
+      const bool negative = d.find('-') != std::string::npos;
+      return std::pair{minutes < 60 ? degrees + minutes / 60 : 1e9,
+                       (negative ? -1 : 1) * (degrees + minutes / 60) * kDeg};
+    };
+    bool expected = ruleHolds;
+    double north = 0, east = 0;
+    if (ruleHolds) {
+      if (std::regex_match(t, std::regex(" *"))) {
+        expected = c.column != kNorthDegrees && c.column != kEastDegrees;
+      }
+      if (expected) {
+        const auto [nSize, n] = angle(texts[kNorthDegrees], texts[kNorthMinutes]);
+        const auto [eSize, e] = angle(texts[kEastDegrees], texts[kEastMinutes]);
+        expected = nSize <= 90 && eSize <= 180;
+        north = n;
+        east = e;
+      }
+    }
+    if (c.column == kScale && ruleHolds) expected = std::stoll(t) <= INT32_MAX;
+    EXPECT_EQ(expected, *c.words == '\0');  // the table agrees with the rule
+
+    CChartLimits r;
+    std::string fault;
+    ASSERT_EQ(ReadChartLimitsLine(line, &r, &fault), expected) << fault;
+    if (!expected) {
+      EXPECT_NE(fault.find(c.words), std::string::npos) << fault;
+      continue;
+    }
+    EXPECT_NEAR(r.m_north, north, 1e-12);
+    EXPECT_NEAR(r.m_east, east, 1e-12);
+    EXPECT_EQ(r.m_panel, c.column == kPanel ? std::atoi(c.text) : 3);
+    if (c.column == kScale) {
+      EXPECT_EQ(r.m_scale, std::stoll(t));
+    }
+  }
+}
+
+// A table with good and bad lines: the bad ones are left out and named with
+// their line numbers, in words the georeferencing window shows; the good
+// ones place their charts, and a chart whose only line is bad places none.
+TEST(ChartLimits, LeftOutLinesAreNamedAndPlaceNoChart) {
+  const std::string good =
+      LimitsLine("10", 0, 100, "50", "0.0", "49", "0.0", "1", "0.0", "0", "0.0");
+  SetChartLimitsFile(WriteTable(
+      "chart_limits.dat",
+      good + "\n" + LimitsLine("11", 0, 100, "4O", "0.0", "49", "0.0", "1", "0.0", "0", "0.0") +
+          "   \n" +
+          LimitsLine("12", 0, 0, "50", "0.0", "49", "0.0", "1", "0.0", "0", "0.0")
+              .replace(12, 10, "     2OOOO") +
+          LimitsLine("13", 0, 100, "50", "0.0", "49", "0.0", "-4-1", "0.0", "0", "0.0")));
+  EXPECT_EQ(LoadChartLimits(), 1);
+  EXPECT_EQ(ChartLimitsLeftOut(),
+            (std::vector<std::string>{
+                "Line 3: the degrees of the north limit, \"4O\", are not whole degrees (digits, "
+                "with a '-' for south).",
+                "Line 5: the scale \"2OOOO\" is not a whole number (digits only).",
+                "Line 6: the degrees of the east limit, \"-4-1\", are not whole degrees (digits, "
+                "with a '-' for west)."}));
+  const std::string text = ChartLimitsLeftOutText();
+  EXPECT_EQ(text.rfind("chart_limits.dat: 3 lines were left out", 0), 0u) << text;
+  EXPECT_NE(text.find("\nLine 5: the scale"), std::string::npos) << text;
+  EXPECT_NE(FindChartLimits("10", 0), nullptr);
+  for (const char* chart : {"11", "12", "13"}) {
+    EXPECT_EQ(FindChartLimits(chart, 0), nullptr) << chart;
+    EXPECT_EQ(FindBestChartLimits(chart, 100, 0, 50 * kDeg, 1 * kDeg, 49 * kDeg), nullptr);
+  }
+  // A good table leaves nothing to say.
+  SetChartLimitsFile(WriteTable("chart_limits.dat", good));
+  EXPECT_EQ(LoadChartLimits(), 1);
+  EXPECT_EQ(ChartLimitsLeftOutText(), "");
+  SetChartLimitsFile("");
 }
 
 TEST(ChartLimits, ChartNumbersCompareByValueAndWithoutCase) {
@@ -128,8 +299,9 @@ TEST(ChartLimits, BestLimitsFollowTheScaleAndDeviationRules) {
 }
 
 // A line whose limits do not read as positions (a minute of 60, a latitude
-// beyond 90, a longitude beyond 180, empty columns) never places a chart: it
-// is not read as 0 degrees, and a later good line of the chart is taken.
+// beyond 90, a longitude beyond 180, empty columns) is left out and places
+// no chart: it is not read as 0 degrees, and a later good line of the chart
+// is taken.
 TEST(ChartLimits, LinesWithImpossibleLimitsPlaceNoChart) {
   struct Case {
     const char* what;
@@ -144,9 +316,10 @@ TEST(ChartLimits, LinesWithImpossibleLimitsPlaceNoChart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const CChartLimits parsed = ParseChartLimitsLine(c.line);
-    EXPECT_FALSE(HasValue(parsed.m_north) && HasValue(parsed.m_south) && HasValue(parsed.m_east) &&
-                 HasValue(parsed.m_west));
+    CChartLimits parsed;
+    std::string fault;
+    EXPECT_FALSE(ReadChartLimitsLine(c.line, &parsed, &fault));
+    EXPECT_FALSE(fault.empty());
     SetChartLimitsFile(WriteTable("chart_limits.dat", c.line));
     EXPECT_EQ(FindChartLimits("40", 0), nullptr);
     EXPECT_EQ(FindBestChartLimits("40", 100, 0, 50 * kDeg, 1 * kDeg, 49 * kDeg), nullptr);

@@ -21,6 +21,7 @@
 #include "foundation/ChartInstall.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
+#include "georef/ChartLimits.h"
 #include "georef/ChartList.h"
 #include "georef/GeoRefSession.h"
 #include "georef/MediaInstall.h"
@@ -409,6 +410,9 @@ void CChartListDlg::OnImport() {
                     this, MB_ICONINFORMATION);
       return;
     }
+    // Limits lines that could not be read place no chart: say which, before
+    // the charts are transformed without them.
+    ReportLeftOutLimitsLines();
     session->Save();
     tagChartStepResult transformed;
     const int failures = session->TransformCharts(this, &TransformProgress, &transformed);
@@ -427,6 +431,11 @@ void CChartListDlg::OnImport() {
     }
   }
   ReloadFromCatalogue();
+}
+
+void CChartListDlg::ReportLeftOutLimitsLines() {
+  const std::string text = ChartLimitsLeftOutText();
+  if (!text.empty()) AppMessageBox(text, this, MB_ICONEXCLAMATION);
 }
 
 std::vector<std::string> CChartListDlg::PublishedFolios(const std::string& publishedDir) {

@@ -59,6 +59,9 @@ class CChartListDlg : public CDialog {
   // set: the charts were all written) and says what was installed and where
   // the rest is; without the offer only says where the published charts are.
   void HandOverPublishedFolios(const std::string& publishedDir, bool offer);
+  // During an import, once the transform list is built: names the lines of
+  // the limits table that were left out (nothing when none was).
+  void ReportLeftOutLimitsLines();
   // The published folios that have a catalogue, in name order.
   static std::vector<std::string> PublishedFolios(const std::string& publishedDir);
   void OnUpdate();

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -29,46 +31,83 @@ namespace {
 // The no-value marker of the six value fields, exactly as it is written.
 constexpr std::string_view kNoValueText = "-1.000000";
 
-// A value field: the marker for no value; a value whose six decimals would
-// print as the marker (-1 radian, -0.9999996...) gets nine decimals, so that
-// only the marker reads back as no value.
-std::string ValueText(double v) {
-  if (v == DBL_MAX) return std::string(kNoValueText);
-  std::string text = Format("%lf", v);
-  if (text == kNoValueText) text = Format("%.9lf", v);
-  return text;
+// The shortest plain decimal form of v that reads back to exactly v (never
+// an exponent, which the reader refuses).
+std::string ShortestNumberText(double v) {
+  char buffer[400];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+  return std::string(buffer, r.ptr);
 }
 
+// A stored longitude or latitude (radians) on the globe, or a hair beyond
+// it: six decimals write 180 degrees as 3.141593, a little beyond pi.
+constexpr double kCoordinateSlack = 1e-6;
+bool IsOnGlobe(double radians, double limit) {
+  return std::isfinite(radians) && std::fabs(radians) <= limit + kCoordinateSlack;
+}
+// A coordinate within the slack is its limit, so that what is read is a
+// place and is written back as the same value.
+double ClampCoordinate(double radians, double limit) {
+  return std::fmax(-limit, std::fmin(limit, radians));
+}
+
+// A number as the reader reads it back to exactly v: six decimals when they
+// do, else nine, else as many as it takes. A coordinate (limit given) reads
+// a hair beyond its limit as the limit, so 180 degrees is still 3.141593.
+std::string NumberText(double v, double limit = 0) {
+  for (const char* format : {"%lf", "%.9lf"}) {
+    const std::string text = Format(format, v);
+    const double back = text::ParseDouble(text.c_str());
+    if ((limit > 0 ? ClampCoordinate(back, limit) : back) == v) return text;
+  }
+  return ShortestNumberText(v);
+}
+
+// A value field: the marker for no value (DBL_MAX, or no number at all); a
+// value whose six decimals would print as the marker (-1 radian,
+// -0.9999996...) gets more, so that only the marker reads back as no value.
+std::string ValueText(double v, double limit = 0) {
+  if (v == DBL_MAX || !std::isfinite(v)) return std::string(kNoValueText);
+  if (Format("%lf", v) != kNoValueText) return NumberText(v, limit);
+  const std::string text = Format("%.9lf", v);
+  return text::ParseDouble(text.c_str()) == v ? text : ShortestNumberText(v);
+}
+
+// The time: never the marker; no number at all is no time (DBL_MAX).
+std::string TimeText(double v) { return NumberText(std::isfinite(v) ? v : DBL_MAX); }
+
 // The length of a number as the writer writes it at the start of text: an
-// optional sign and digits, with a decimal point and more digits when
-// fraction is allowed; 0 when there is none. Exponents, "nan", "inf", hex
-// and leading blanks are no number a log holds.
+// optional sign, digits, and with fraction allowed a decimal point followed
+// by digits; 0 when there is none. A number begins with a digit after its
+// sign (".678901" is the tail of a split number, not a number). Exponents,
+// "nan", "inf", hex and leading blanks are no number a log holds.
 size_t PlainNumberLength(std::string_view text, bool fraction) {
   size_t i = 0, digits = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
-  if (fraction && i < text.size() && text[i] == '.')
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
-  return digits ? i : 0;
+  if (digits == 0) return 0;
+  if (fraction && i < text.size() && text[i] == '.') {
+    size_t decimals = 0;
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++decimals;
+    if (decimals == 0) return 0;
+  }
+  return i;
 }
 
-// A stored longitude or latitude (radians) on the globe; six decimals write
-// 180 degrees as 3.141593, a little beyond pi.
-bool IsOnGlobe(double radians, double limit) {
-  constexpr double kSlack = 1e-6;
-  return std::isfinite(radians) && std::fabs(radians) <= limit + kSlack;
-}
-
-// A text as one line between guillemets: line breaks and the closing
-// guillemet would end the record or the field early.
-std::string FileText(const std::string& utf8) {
+// A text as one line between guillemets: line breaks would end the record,
+// so they are written as blanks; everything else is written byte for byte,
+// whatever its length. In the name a closing guillemet followed by ",«"
+// would end the name early, so that guillemet becomes a blank.
+std::string FileText(const std::string& utf8, bool name) {
   std::string s = text::Utf8ToCp1252(utf8);
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;  // CR LF is one break
-    if (c == '\r' || c == '\n' || c == kCloseQuote)
+    const bool endsName =
+        name && c == kCloseQuote && i + 2 < s.size() && s[i + 1] == ',' && s[i + 2] == kOpenQuote;
+    if (c == '\r' || c == '\n' || endsName)
       out += ' ';
     else
       out += c;
@@ -93,65 +132,141 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
+// The longest log file the readers read.
+constexpr size_t kLongestLog = 256u * 1024 * 1024;
+
+// A log file's lines, and whether a line end follows the last one.
+struct LogLines {
+  std::vector<std::string> lines;
+  bool endsWithLineEnd = true;
+};
+
 // 1, -11 when the file cannot be opened, -12 when it cannot be read.
-int ReadLines(const std::string& path, std::vector<std::string>* lines) {
+int ReadLines(const std::string& path, LogLines* out) {
   std::string bytes;
   FileReadError error = FileReadError::None;
-  if (!ReadWholeFile(path, &bytes, 256u * 1024 * 1024, &error))
+  if (!ReadWholeFile(path, &bytes, kLongestLog, &error))
     return error == FileReadError::Open ? DB_OPEN_FAILED : DB_READ_ERROR;
-  *lines = SplitLines(bytes);
+  out->lines = SplitLines(bytes);
+  out->endsWithLineEnd = bytes.empty() || bytes.back() == '\n';
   return DB_OK;
 }
 
-// Parses the records of a log's lines in order, handing each to use. One
-// damaged line (a record cut short by a full disk, for instance) is skipped;
-// a second one ends the reading with its code. A file whose one line of
-// text is no record holds no log at all (another kind of file, a database
-// without a line feed): it is refused, not read as an empty log.
+// Parses the records of a log's lines and, when the log reads, hands each
+// to use in order. A damaged line refuses the log (every damaged line is
+// named in findings). Only the last line, when no line end follows it, may
+// be a record cut short while it was written (a full disk, a power cut): it
+// is left out and findings say so. A file whose one line of text is no
+// record holds no log at all (another kind of file, a database without a
+// line feed): it is refused, not read as an empty log. Empty lines hold no
+// record and are passed over.
 template <class Use>
-int ForEachRecord(const std::vector<std::string>& lines, Use&& use) {
-  int skipped = DB_OK;
-  bool textSkipped = false, any = false;
-  CLogEntry scratch;
-  for (const std::string& line : lines) {
-    const int r = ParseLogEntryLine(line, &scratch);
-    if (r != DB_OK) {
-      if (skipped != DB_OK) return r;
-      skipped = r;
-      textSkipped = !line.empty();
-      continue;
+int ForEachRecord(const LogLines& log, tagLogReadFindings* findings, Use&& use) {
+  const std::vector<std::string>& lines = log.lines;
+  *findings = tagLogReadFindings();
+  std::vector<CLogEntry> records;
+  records.reserve(lines.size());
+  int damagedLast = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    CLogEntry e;
+    if (ParseLogEntryLine(lines[i], &e) == DB_OK) {
+      records.push_back(std::move(e));
+    } else if (i + 1 == lines.size() && !log.endsWithLineEnd) {
+      damagedLast = int(i + 1);
+    } else {
+      findings->damagedLines.push_back(int(i + 1));
     }
-    any = true;
-    use(scratch);
   }
-  return !any && textSkipped ? skipped : DB_OK;
+  if (damagedLast != 0) {
+    if (records.empty() && findings->damagedLines.empty())
+      findings->damagedLines.push_back(damagedLast);
+    else if (findings->damagedLines.empty())
+      findings->leftOutLine = damagedLast;
+    else
+      findings->damagedLines.push_back(damagedLast);
+  }
+  if (!findings->damagedLines.empty()) return LOG_SHORT_RECORD;
+  for (const CLogEntry& e : records) use(e);
+  return DB_OK;
+}
+
+// Where the last line of a file begins when no line end follows it (a
+// record cut short while it was written, or one a hand left without its
+// line end); -1 when the file is empty or ends with a line feed.
+off_t UnendedLineStart(int fd, off_t size) {
+  if (size <= 0) return -1;
+  char last = 0;
+  if (::pread(fd, &last, 1, size - 1) != 1 || last == '\n') return -1;
+  char chunk[65536];
+  off_t end = size;
+  while (end > 0) {
+    const off_t start = end > off_t(sizeof chunk) ? end - off_t(sizeof chunk) : 0;
+    const ssize_t n = ::pread(fd, chunk, size_t(end - start), start);
+    if (n != ssize_t(end - start)) return -1;
+    for (ssize_t i = n; i > 0; --i)
+      if (chunk[i - 1] == '\n') return start + i;
+    end = start;
+  }
+  return 0;
 }
 
 // Appends bytes to a file (made when missing): 1; -11 when it cannot be
 // opened; -13 when the bytes cannot all be written, the file then being cut
 // back to its old length, so that no partial record is left for the next
-// one to join; -14 when closing fails.
-int AppendBytes(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+// one to join; -14 when closing fails. A last line without its line end is
+// never joined by the new bytes: a readable record gets its line end first;
+// a record cut short (which the readers leave out) is removed, and *removed
+// tells its length.
+int AppendBytes(const std::string& path, std::string_view bytes, size_t* removed) {
+  *removed = 0;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) return DB_OPEN_FAILED;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return DB_WRITE_ERROR;
   }
-  const off_t before = st.st_size;
+  off_t before = st.st_size;
+  std::string prefix;
+  if (const off_t start = UnendedLineStart(fd, before); start >= 0) {
+    // A line the readers could not take whole is never judged (nor removed)
+    // from a part of it.
+    std::string tail;
+    if (before - start > off_t(kLongestLog)) {
+      ::close(fd);
+      return DB_WRITE_ERROR;
+    }
+    tail.resize(size_t(before - start));
+    if (::pread(fd, tail.data(), tail.size(), start) != ssize_t(tail.size())) {
+      ::close(fd);
+      return DB_WRITE_ERROR;
+    }
+    const bool cr = tail.back() == '\r';
+    CLogEntry scratch;
+    if (ParseLogEntryLine(std::string_view(tail).substr(0, tail.size() - (cr ? 1 : 0)), &scratch) ==
+        DB_OK) {
+      prefix = cr ? "\n" : "\r\n";
+    } else if (::ftruncate(fd, start) == 0) {
+      *removed = size_t(before - start);
+      before = start;
+    } else {
+      ::close(fd);
+      return DB_WRITE_ERROR;
+    }
+  }
+  const std::string all = prefix + std::string(bytes);
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < all.size()) {
+    const ssize_t n = ::write(fd, all.data() + done, all.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += size_t(n);
   }
-  if (done < bytes.size()) {
+  if (done < all.size()) {
     if (done > 0 && ::ftruncate(fd, before) != 0) {
-      // The partial record cannot be removed: end it, so that it damages
-      // only itself.
-      [[maybe_unused]] const ssize_t n = ::write(fd, "\r\n", 2);
+      // The partial record stays without a line end: the readers leave it
+      // out as a cut last line, and the next append removes it.
     }
     ::close(fd);
     return DB_WRITE_ERROR;
@@ -181,12 +296,23 @@ void ClearLogEntry(CLogEntry* e) {
 }
 
 std::string FormatLogEntryLine(const CLogEntry& e) {
-  return Format("%lf,%s,%s,%d,%s,%s,%s,%s,%c%s%c,%c%s%c\r\n", e.m_dTime,
-                ValueText(e.m_Position.x).c_str(), ValueText(e.m_Position.y).c_str(), e.m_nState,
-                ValueText(e.m_dCourse).c_str(), ValueText(e.m_dSpeed).c_str(),
-                ValueText(e.m_dRange).c_str(), ValueText(e.m_dBearing).c_str(), kOpenQuote,
-                FileText(e.m_Name).c_str(), kCloseQuote, kOpenQuote, FileText(e.m_Text).c_str(),
-                kCloseQuote);
+  // Built piece by piece: the texts are written by their length, a zero byte
+  // in them included.
+  std::string line = TimeText(e.m_dTime);
+  line += ',' + ValueText(e.m_Position.x, M_PI);
+  line += ',' + ValueText(e.m_Position.y, M_PI / 2);
+  line += Format(",%d", e.m_nState);
+  for (double v : {e.m_dCourse, e.m_dSpeed, e.m_dRange, e.m_dBearing}) line += ',' + ValueText(v);
+  line += ',';
+  line += kOpenQuote;
+  line += FileText(e.m_Name, true);
+  line += kCloseQuote;
+  line += ',';
+  line += kOpenQuote;
+  line += FileText(e.m_Text, false);
+  line += kCloseQuote;
+  line += "\r\n";
+  return line;
 }
 
 int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
@@ -220,12 +346,17 @@ int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
   if (noValue[1] != noValue[2]) return LOG_SHORT_RECORD;
   if ((!noValue[1] && !IsOnGlobe(v[1], M_PI)) || (!noValue[2] && !IsOnGlobe(v[2], M_PI / 2)))
     return LOG_SHORT_RECORD;
+  if (!noValue[1]) v[1] = ClampCoordinate(v[1], M_PI);
+  if (!noValue[2]) v[2] = ClampCoordinate(v[2], M_PI / 2);
   // ,«name» and, when there is one, ,«text», nothing after: the name ends
   // at the first "»,«" (or, without a text, at the line's closing guillemet)
   // and the text at the line's last guillemet, so that each is read whole
   // whatever it holds and however long it is.
   if (pos + 1 >= line.size() || line[pos + 1] != kOpenQuote || line.back() != kCloseQuote)
     return LOG_SHORT_RECORD;
+  // A carriage return inside the record is a line end that lost its line
+  // feed: the writer never writes one there.
+  if (line.find('\r') != std::string_view::npos) return LOG_SHORT_RECORD;
   const char meeting[] = {kCloseQuote, ',', kOpenQuote};
   const size_t nameStart = pos + 2;
   const size_t nameEnd = line.find(std::string_view(meeting, 3), nameStart);
@@ -250,6 +381,39 @@ int ParseLogEntryLine(std::string_view line, CLogEntry* out) {
   out->m_Name = std::move(fields[0]);
   out->m_Text = std::move(fields[1]);
   return DB_OK;
+}
+
+std::string LogDamagedLinesText(const tagLogReadFindings& findings) {
+  const std::vector<int>& lines = findings.damagedLines;
+  if (lines.empty()) return std::string();
+  if (lines.size() == 1)
+    return Format("Line %d of the log is damaged: it is not a record as the program writes them.",
+                  lines[0]);
+  constexpr size_t kNamed = 10;
+  const size_t named = std::min(lines.size(), kNamed);
+  std::string list;
+  for (size_t i = 0; i < named; ++i) {
+    if (i > 0) list += (i + 1 == named && lines.size() == named) ? " and " : ", ";
+    list += std::to_string(lines[i]);
+  }
+  if (lines.size() > named) list += Format(" and %zu more", lines.size() - named);
+  return Format("Lines %s of the log are damaged: they are not records as the program writes them.",
+                list.c_str());
+}
+
+std::string LogRefusalText(const std::string& logName, const tagLogReadFindings& findings) {
+  const std::string lines = LogDamagedLinesText(findings);
+  if (lines.empty()) return lines;
+  return Format("The log \"%s\" cannot be read; nothing of it was changed.\n%s", logName.c_str(),
+                lines.c_str());
+}
+
+std::string LogLeftOutLineText(const tagLogReadFindings& findings) {
+  if (findings.leftOutLine == 0) return std::string();
+  return Format(
+      "Line %d, the last line of the log, is a record cut short as it was written, "
+      "and is left out.",
+      findings.leftOutLine);
 }
 
 void MakeDefaultLogName(std::string* out) {
@@ -304,11 +468,13 @@ bool CVesselTrack::FileExists(int kind) const { return PathExists(GetFilePath(ki
 int CVesselTrack::Open(const char* name) {
   m_LogName = name ? name : "";
   m_bWriteFailureReported = false;
+  m_ReadFindings = tagLogReadFindings();
   if (m_LogName.empty() || !FileExists(0)) return DB_OK;
-  std::vector<std::string> lines;
-  const int rc = ReadLines(GetFilePath(0), &lines);
+  LogLines log;
+  const int rc = ReadLines(GetFilePath(0), &log);
   if (rc != DB_OK) return rc;
-  return ForEachRecord(lines, [this](const CLogEntry& e) { AddTrackPoint(&e.m_Position); });
+  return ForEachRecord(log, &m_ReadFindings,
+                       [this](const CLogEntry& e) { AddTrackPoint(&e.m_Position); });
 }
 
 void CVesselTrack::AddTrackPoint(const tagXY* position) {
@@ -327,7 +493,15 @@ int CVesselTrack::ClearTrack() {
 }
 
 int CVesselTrack::AppendLine(const std::string& path, const std::string& bytes) const {
-  return AppendBytes(path, bytes);
+  size_t removed = 0;
+  const int rc = AppendBytes(path, bytes, &removed);
+  if (removed > 0)
+    ReportEventLog(EVENTLOG_WARNING_TYPE, 103, 301,
+                   Format("The voyage log %s ended in a record cut short as it was written "
+                          "(%zu bytes without a line end), which no reader takes; it was removed "
+                          "before the next record was added: %s",
+                          m_LogName.c_str(), removed, path.c_str()));
+  return rc;
 }
 
 int CVesselTrack::Update(const CLogEntry* c) {
@@ -393,18 +567,19 @@ int CVesselTrack::DivertToTempFile(bool divert) {
 int CVesselTrack::MergeTempFile() {
   m_bMerging = 1;
   int result = DB_OK;
-  std::vector<std::string> lines;
-  const int rc = ReadLines(GetFilePath(1), &lines);
+  LogLines log;
+  const int rc = ReadLines(GetFilePath(1), &log);
   std::string bytes;
   if (rc != DB_OK) {
     result = rc;
   } else {
-    result = ForEachRecord(lines, [&bytes](const CLogEntry& e) { bytes += FormatLogEntryLine(e); });
+    result = ForEachRecord(log, &m_ReadFindings,
+                           [&bytes](const CLogEntry& e) { bytes += FormatLogEntryLine(e); });
   }
   if (result == DB_OK && !bytes.empty()) {
     // All records or none: a failed append is cut back, so that the next
     // merge does not repeat the records before the failure.
-    result = AppendBytes(GetFilePath(0), bytes);
+    result = AppendLine(GetFilePath(0), bytes);
     if (result == DB_OPEN_FAILED)
       result = 0;
     else if (result == DB_WRITE_ERROR)
@@ -424,13 +599,14 @@ int CVesselTrack::AllocEntries(unsigned n, tagLogEntryArray* entries) {
 void CVesselTrack::FreeEntries(tagLogEntryArray* entries) { entries->entries.clear(); }
 
 int CVesselTrack::ReadEntries(const char* path, tagLogEntryArray* entries) const {
-  std::vector<std::string> lines;
-  const int rc = ReadLines(path ? std::string(path) : GetFilePath(0), &lines);
+  m_ReadFindings = tagLogReadFindings();
+  LogLines log;
+  const int rc = ReadLines(path ? std::string(path) : GetFilePath(0), &log);
   if (rc != DB_OK) return rc;
-  if (lines.empty()) return DB_OK;
+  if (log.lines.empty()) return DB_OK;
   tagLogEntryArray read;
-  read.entries.reserve(lines.size());
-  const int r = ForEachRecord(lines, [&read](const CLogEntry& e) {
+  read.entries.reserve(log.lines.size());
+  const int r = ForEachRecord(log, &m_ReadFindings, [&read](const CLogEntry& e) {
     read.entries.push_back(std::make_unique<CLogEntry>(e));
   });
   if (r != DB_OK) {
@@ -460,13 +636,14 @@ int CVesselTrack::AppendEntry(const CLogEntry* entry) const {
 }
 
 int CVesselTrack::Export(const char* path) const {
+  m_ReadFindings = tagLogReadFindings();
   if (m_LogName.empty()) return 0;
-  std::vector<std::string> lines;
-  const int rc = ReadLines(GetFilePath(0), &lines);
+  LogLines log;
+  const int rc = ReadLines(GetFilePath(0), &log);
   if (rc != DB_OK) return rc;
-  if (lines.empty()) return DB_OK;
+  if (log.lines.empty()) return DB_OK;
   std::string out;
-  const int result = ForEachRecord(lines, [&out](const CLogEntry& e) {
+  const int result = ForEachRecord(log, &m_ReadFindings, [&out](const CLogEntry& e) {
     int day = 0, year = 0;
     double seconds = 0;
     TimeValueToDayOfYear(e.m_dTime, &day, &year, &seconds);
@@ -488,9 +665,11 @@ int CVesselTrack::Export(const char* path) const {
     }
     out += text::Utf8ToCp1252(row) + "\r\n";
   });
-  // The lines before a failing record are kept.
+  // A refused log exports nothing: an export short of records would pass
+  // for the whole log.
+  if (result != DB_OK) return result;
   if (!SaveFileAtomic(path, out)) return DB_OPEN_FAILED;
-  return result;
+  return DB_OK;
 }
 
 int CVesselTrack::OpenRawFile() {

@@ -50,18 +50,48 @@ constexpr int LOG_MODE_DISTANCE = 4;
 
 constexpr int kTrackSlots = 10800;
 
-// The record line of a log file with its CR LF (Windows-1252 bytes). Line
-// breaks and closing guillemets inside the texts are written as blanks so
-// that every record stays one readable line.
+// The record line of a log file with its CR LF (Windows-1252 bytes). Each
+// number is written with six decimals when they give its value back, else
+// with as many as it takes; a value that is no number (nan, inf) is written
+// as no value. The texts are written whole, byte for byte; only their line
+// breaks become blanks, and so does a closing guillemet that would end the
+// name early (the name ends at the first "»,«"). Whatever ParseLogEntryLine
+// takes, this writes back to the same values.
 std::string FormatLogEntryLine(const CLogEntry& entry);
 // Reads one line (without its line end): 1, or -18 when the eight numbers or
 // the two guillemet texts are not there, a number is not written as the
-// writer writes it (sign, digits and decimals only), the position (radians)
-// lies beyond 90 degrees of latitude or 180 of longitude, or only one of its
-// two coordinates is the no-value marker. After the numbers come ,«name»
-// and ,«text» (which may be missing) and nothing else; each is read whole.
-// An empty name or text is accepted.
+// writer writes it (sign, digits, and a decimal point with digits after it;
+// a number begins with a digit after its sign, so the tail of a record split
+// inside its time is no record), the position (radians) lies beyond 90
+// degrees of latitude or 180 of longitude, or only one of its two
+// coordinates is the no-value marker, or a text holds a carriage return. A
+// coordinate a hair beyond its limit (six decimals write 180 degrees as
+// 3.141593) is read as the limit. After the numbers come ,«name» and ,«text»
+// (which may be missing) and nothing else; each is read whole. An empty name
+// or text is accepted.
 int ParseLogEntryLine(std::string_view line, CLogEntry* out);
+
+// What the last reading of a whole log (Open, ReadEntries, Export, the
+// merge of the temporary file) found besides its records.
+struct tagLogReadFindings {
+  // Lines (1-based) that are no record; any of them refuses the log.
+  std::vector<int> damagedLines;
+  // The last line, cut short as a record is when the disk fills or the power
+  // fails while it is written (no line end after it): left out, the rest of
+  // the log read. 0 when there is none.
+  int leftOutLine = 0;
+};
+// "Line 7 of the log is damaged: it is not a record as the program writes
+// them." (two lines: "Lines 7 and 9 ..."; many: the first ten and how many
+// more); empty when no line was damaged.
+std::string LogDamagedLinesText(const tagLogReadFindings& findings);
+// The refusal of a log for its damaged lines: "The log "T1" cannot be read:
+// nothing of it was changed." followed by LogDamagedLinesText; empty when no
+// line was damaged (the code then tells what failed).
+std::string LogRefusalText(const std::string& logName, const tagLogReadFindings& findings);
+// The note on a cut last line left out ("Line 12, the last line of the log,
+// is an incomplete record ..."); empty when none was left out.
+std::string LogLeftOutLineText(const tagLogReadFindings& findings);
 
 // The proposed name of a new log: day, month abbreviation and year run
 // together, an underscore and hhmmss of now.
@@ -75,6 +105,9 @@ class CVesselTrack {
   CVesselTrack& operator=(const CVesselTrack&) = delete;
 
   void Reset();
+  // Names the log and adds the positions of its records to the track: 1
+  // (also for an empty name or a log not yet written), or the reading's code
+  // with nothing added (-18 for damaged lines, which GetReadFindings names).
   int Open(const char* name);
   const char* GetName() const { return m_LogName.c_str(); }
   // Kinds: 0 the log, 1 the temporary file LOG.TMP, 2 the raw file.
@@ -94,8 +127,10 @@ class CVesselTrack {
   int DivertToTempFile(bool divert);
   bool IsDiverted() const { return m_bDiverted != 0; }
 
-  // Whole logs (null path: the open log). Readers skip one damaged record
-  // line; a second one fails the read with -18.
+  // Whole logs (null path: the open log). A damaged line refuses the log
+  // with -18 (GetReadFindings names it); only a cut last line is left out,
+  // and GetReadFindings says so. Empty lines hold no record and are passed
+  // over.
   int ReadEntries(const char* path, tagLogEntryArray* entries) const;
   int WriteEntries(const char* path, const tagLogEntryArray* entries) const;
   static int AllocEntries(unsigned n, tagLogEntryArray* entries);
@@ -103,7 +138,11 @@ class CVesselTrack {
   // Appends one record to the open log (manual records): 1, 0 without a log,
   // -11 or -13.
   int AppendEntry(const CLogEntry* entry) const;
+  // Writes nothing when the log is refused for a damaged line.
   int Export(const char* path) const;
+  // The findings of the last whole-log reading (Open, ReadEntries, Export,
+  // the merge).
+  const tagLogReadFindings& GetReadFindings() const { return m_ReadFindings; }
 
   bool GetRawLogging() const { return m_bRawLogging != 0; }
   void SetRawLogging(bool on) { m_bRawLogging = on ? 1 : 0; }
@@ -166,6 +205,7 @@ class CVesselTrack {
   bool m_bPenMade = false;
   bool m_bWrapped = false;               // the ring has been filled once
   bool m_bWriteFailureReported = false;  // since the last record written
+  mutable tagLogReadFindings m_ReadFindings;
   std::FILE* m_pRawFile = nullptr;
   int m_nPrintScaleX = 1;
   int m_nPrintScaleY = 1;

@@ -3,6 +3,7 @@
 // every record has gone; a failed write keeps the dialog open.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -294,4 +295,50 @@ TEST(LogListDlg, TheEntrysValuesShowWithoutPaddingBlanks) {
     EXPECT_FALSE(text.empty()) << id;
     EXPECT_EQ(QString::fromStdString(text).trimmed().toStdString(), text) << id;
   }
+}
+
+// A record cut short at the end of the log is left out and the window says
+// so above the list; a damaged line elsewhere refuses the log, naming it,
+// and leaves the file as it was.
+TEST(LogListDlg, ACutLastLineIsNotedADamagedLineRefusesTheLog) {
+  CVesselTrack track;
+  MakeLog(track, "Cut", 3);
+  const std::string path = track.GetFilePath(0);
+  const std::string whole = testenv::ReadFileBytes(path);
+  testenv::WriteFileBytes(path, whole + whole.substr(0, 25));
+  {
+    Opened<CLogListDlg> dlg;
+    dlg.SetData(&track, nullptr, nullptr);
+    ASSERT_TRUE(dlg.Open());
+    EXPECT_EQ(dlg.List()->GetItemCount(), 3);
+    ASSERT_TRUE(dlg.LeftOutNote()->isVisible());
+    EXPECT_NE(dlg.LeftOutNote()->text().toStdString().find(
+                  "Line 4, the last line of the log, is a record cut short"),
+              std::string::npos)
+        << dlg.LeftOutNote()->text().toStdString();
+    qttest::SaveScreenshot(&dlg, "log_list_cut_last_line");
+  }
+  {
+    Opened<CLogListDlg> dlg;
+    dlg.SetData(&track, nullptr, nullptr);
+    MakeLog(track, "Cut", 3);
+    ASSERT_TRUE(dlg.Open());
+    EXPECT_FALSE(dlg.LeftOutNote()->isVisible());
+  }
+  const size_t second = whole.find('\n') + 1;
+  const std::string damaged =
+      whole.substr(0, second) + "garbage\r\n" + whole.substr(second) + "more garbage\r\n";
+  testenv::WriteFileBytes(path, damaged);
+  Opened<CLogListDlg> dlg;
+  dlg.SetData(&track, nullptr, nullptr);
+  qttest::CModalAnswers answers({IDOK}, "log_list_damaged_lines");
+  EXPECT_FALSE(dlg.Open());
+  ASSERT_EQ(answers.texts.size(), 1u);
+  // The box's text as the answers record it (quotes escaped).
+  EXPECT_NE(answers.texts[0].find("Cut\\\" cannot be read; nothing of it was changed."),
+            std::string::npos)
+      << answers.texts[0];
+  EXPECT_NE(answers.texts[0].find("Lines 2 and 5 of the log are damaged"), std::string::npos)
+      << answers.texts[0];
+  EXPECT_EQ(testenv::ReadFileBytes(path), damaged);
 }

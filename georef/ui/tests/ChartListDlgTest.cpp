@@ -28,6 +28,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/TextHelpers.h"
+#include "georef/ChartLimits.h"
 #include "georef/ChartList.h"
 #include "georef/GeoRefSession.h"
 #include "georef/tests/GeoRefTestSupport.h"
@@ -760,4 +761,37 @@ TEST_F(ChartListImport, ACancelledHandOverInstallsNothingMore) {
   EXPECT_NE(answers.texts[1].find("Not installed: "), std::string::npos) << answers.texts[1];
   EXPECT_EQ(installed.GetEntryCount(), 0);
   EXPECT_EQ(Snapshot(GetAppDataFolder() + "Charts"), before);
+}
+
+// The limits table's lines that could not be read are named in the window
+// that runs the import, with their line numbers and columns; a table read
+// whole leaves nothing to say.
+TEST(ChartListDlg, LeftOutLimitsLinesAreNamedInTheImportWindow) {
+  const std::string folder = testenv::MakeDir("limits");
+  const std::string good = LimitsLine("0002", 0, 75000, 51.5, 50.5, 1.5, 0.5);
+  std::string bad = LimitsLine("1234", 0, 50000, 58.0, 57.0, -3.0, -5.0);
+  bad.replace(12, 10, "     2OOOO");  // the scale columns with letters O for zeros
+  testenv::WriteFileBytes(folder + "chart_limits.dat", good + bad);
+  SetChartLimitsFile(folder + "chart_limits.dat");
+  LoadChartLimits();
+  CChartListDlg dlg(nullptr);
+  {
+    qttest::CModalAnswers answers({IDOK}, "chart_limits_left_out");
+    dlg.ReportLeftOutLimitsLines();
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("chart_limits.dat: 1 line was left out"), std::string::npos)
+        << answers.texts[0];
+    // The box's text as the answers record it (quotes escaped).
+    EXPECT_NE(answers.texts[0].find("Line 2: the scale \\\"2OOOO\\\" is not a whole number"),
+              std::string::npos)
+        << answers.texts[0];
+  }
+  testenv::WriteFileBytes(folder + "chart_limits.dat", good);
+  LoadChartLimits();
+  {
+    qttest::CModalAnswers answers({IDOK});
+    dlg.ReportLeftOutLimitsLines();
+    EXPECT_TRUE(answers.texts.empty());
+  }
+  SetChartLimitsFile("");
 }
