@@ -77,7 +77,7 @@ class CComPort {
   // pulled out); the reader thread reopens it when it comes back.
   bool IsDeviceLost();
 
-  // Reading (the reader thread; the GPS uploads read replies through it too).
+  // Reading (the reader thread; a transfer reads through ReadTransfer below).
   // Appends what has arrived, at most maxCount bytes and never more than the
   // receive ring has room for, to the receive ring and copies it to buffer
   // (which holds maxCount + 1 bytes; a zero follows the data). 0 when nothing
