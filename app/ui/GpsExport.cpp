@@ -59,17 +59,6 @@ int ExportWaypointsToGps(CCommandHost* host, const CWaypointList* waypoints) {
     ErrorMessageBox(kGpsCommsError, frame, 0x300010);
     return -11;
   }
-  // A port switched Off was switched off by the user: nothing is sent
-  // through it behind their back, and they are told why nothing was sent.
-  if (port->GetStatus() == 0) {
-    std::string problem = host->Devices().GetGpsPortProblem();
-    if (problem.empty()) problem = "The GPS port is Off.";
-    ErrorMessageBox(problem +
-                        "\n\nNo waypoints were sent. Switch the port on in Tools > Comms Setup "
-                        "and export again.",
-                    frame, 0x300010);
-    return -11;
-  }
   // The waypoints as they are now: nothing the waits let run changes what
   // is sent.
   std::vector<std::pair<int, CWaypoint>> items(static_cast<size_t>(count));
@@ -80,11 +69,14 @@ int ExportWaypointsToGps(CCommandHost* host, const CWaypointList* waypoints) {
   int result = 1;
   {
     CFrameTransferGuard guard(host);
-    CGpsTransfer transfer(port);
+    CGpsTransfer transfer(port, &host->Model().Gps());
+    // The frame says which port is Off with its device and what is wrong
+    // with it.
+    if (port->GetStatus() == 0) transfer.SetPortOffWords(host->Devices().GetGpsPortProblem());
     result = transfer.Start(
         frame, count == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
         double(count));
-    // A window or line that failed was said so.
+    // A refusal, a window or a line that failed was said so.
     if (result != 1) return result;
     result = transfer.Send(&host->Model().Gps(), items, 1);
   }

@@ -44,7 +44,8 @@ class CFrameTransferGuard : public QObject {
 // with a progress window ("Exporting Waypoint: 00001 NAME."), reporting a
 // failure in a box. The window's Cancel, or the session's end, stops the
 // transfer after the waypoint being sent. 1 when sent, 0 with nothing to
-// send, GPS_UPLOAD_CANCELLED when cancelled (no box), else the failure: -6
-// or -9 from the receiver's line, -10 no progress window, -11 no port, the
-// port switched Off (said so in words) or the port would not open.
+// send, GPS_UPLOAD_CANCELLED when cancelled (no box), GPS_UPLOAD_REFUSED
+// when the GPS input takes no uploads or the port is switched Off (said so
+// in words), else the failure: -6 or -9 from the receiver's line, -10 no
+// progress window, -11 no port or the port would not open.
 int ExportWaypointsToGps(CCommandHost* host, const CWaypointList* waypoints);

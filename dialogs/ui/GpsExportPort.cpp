@@ -13,9 +13,11 @@ CGpsExportPort::CGpsExportPort(CComPort* port) : m_port(port) {
     m_opened = true;
     m_port->SetStatus(1);
   }
+  m_port->BeginTransfer();
 }
 
 CGpsExportPort::~CGpsExportPort() {
+  if (m_port) m_port->EndTransfer();
   if (m_port && m_opened) {
     // The port's writer sends the last sentences before the port closes; a
     // device that takes nothing holds this for the writer's wait at most.
@@ -29,8 +31,8 @@ bool CGpsExportPort::IsOpen() const { return m_port && m_port->IsOpen(); }
 int CGpsExportPort::Write(const char* data, unsigned length) {
   return m_port ? m_port->Write(data, length) : 0;
 }
-// The port puts a zero after what it reads: it is given one byte less than
-// the caller's buffer holds.
+// What the port received for the export. The port puts a zero after it: it
+// is given one byte less than the caller's buffer holds.
 int CGpsExportPort::Read(char* buffer, unsigned max) {
-  return m_port && max > 0 ? m_port->Read(buffer, max - 1) : 0;
+  return m_port && max > 0 ? m_port->ReadTransfer(buffer, max - 1) : 0;
 }

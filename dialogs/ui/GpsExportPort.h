@@ -1,7 +1,9 @@
 #pragma once
 // The GPS port for the length of one export: opened when it was closed, and
 // then closed again with its saved status restored whatever the outcome; it
-// is the receiver's line for the uploads.
+// is the receiver's line for the uploads. For its lifetime the export owns
+// the port's answers (CComPort::BeginTransfer): Read takes what the port
+// received since, whichever thread read it from the device.
 #include "navigation/objects/GpsUpload.h"
 
 class CComPort;

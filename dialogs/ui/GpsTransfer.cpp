@@ -8,6 +8,7 @@
 #include "controls/ProgressBar.h"
 #include "dialogs/ui/GpsExportPort.h"
 #include "foundation/DateTime.h"
+#include "navigation/comms/ComPort.h"
 #include "navigation/objects/Route.h"
 #include "platform/core/Text.h"
 #include "platform/qt/SessionEnd.h"
@@ -44,7 +45,23 @@ constexpr double kEndWait = 0.5;
 
 }  // namespace
 
-CGpsTransfer::CGpsTransfer(CComPort* port) : m_line(std::make_unique<CGpsExportPort>(port)) {}
+CGpsTransfer::CGpsTransfer(CComPort* port, const CGPS* gps, std::string nothingSent)
+    : m_port(port), m_gps(gps), m_nothingSent(std::move(nothingSent)) {}
+
+std::string CGpsTransfer::GetRefusal() const {
+  if (!m_gps) return std::string();
+  const bool off = m_port && m_port->GetStatus() == 0;
+  std::string words = m_portOffWords;
+  if (off && words.empty()) {
+    // "COM02 (ttyUSB0)", as the port setup names it.
+    std::string title = Format("COM%02u", m_port->GetPortNumber());
+    std::string device = m_port->GetDevicePath();
+    if (device.compare(0, 5, "/dev/") == 0) device.erase(0, 5);
+    if (!device.empty()) title += " (" + device + ")";
+    words = Format("The GPS port %s is Off.", title.c_str());
+  }
+  return GetGpsUploadRefusal(*m_gps, off, words, m_nothingSent);
+}
 
 CGpsTransfer::~CGpsTransfer() {
   if (m_guarding) {
@@ -59,6 +76,12 @@ CGpsTransfer::~CGpsTransfer() {
 }
 
 int CGpsTransfer::Start(CWnd* owner, const std::string& title, double range) {
+  const std::string refusal = GetRefusal();
+  if (!refusal.empty()) {
+    ErrorMessageBox(refusal, owner, 0x300010);
+    return GPS_UPLOAD_REFUSED;
+  }
+  m_line = std::make_unique<CGpsExportPort>(m_port);
   if (!m_line->IsOpen()) {
     ErrorMessageBox(kGpsCommsError, owner, 0x300010);
     return -11;
@@ -120,9 +143,13 @@ void CGpsTransfer::Cancel() {
 
 bool CGpsTransfer::IsCancelled() const { return m_bar && m_bar->IsCancelled(); }
 
-int CGpsTransfer::Write(const char* data, unsigned length) { return m_line->Write(data, length); }
+int CGpsTransfer::Write(const char* data, unsigned length) {
+  return m_line ? m_line->Write(data, length) : 0;
+}
 
-int CGpsTransfer::Read(char* buffer, unsigned max) { return m_line->Read(buffer, max); }
+int CGpsTransfer::Read(char* buffer, unsigned max) {
+  return m_line ? m_line->Read(buffer, max) : 0;
+}
 
 bool CGpsTransfer::IsTransferWindow(QObject* watched) const {
   if (!m_bar) return false;

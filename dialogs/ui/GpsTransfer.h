@@ -12,6 +12,15 @@
 // nothing failed. While a transfer runs, a session end waits for it to
 // return before it closes the program.
 //
+// Before anything shows, the transfer asks the one rule of every export
+// (GetGpsUploadRefusal): a GPS whose input takes no uploads, or a GPS port
+// the user switched Off, is refused in words and nothing is sent.
+//
+// While it runs the transfer owns the port's answers: every byte the port
+// receives is kept for it (CComPort::BeginTransfer), whichever thread reads
+// the device, so the port's reader takes no acknowledgement away from it;
+// the lines still go on to the window thread as ever.
+//
 // Threads: window thread only.
 #include <QObject>
 #include <memory>
@@ -30,15 +39,24 @@ class CWnd;
 
 class CGpsTransfer : public QObject, public CGpsUploadPort {
  public:
-  explicit CGpsTransfer(CComPort* port);
+  // gps is the receiver's decoder (its input and dialect); nothingSent ends
+  // a refusal for a port that is Off ("No waypoints were sent.").
+  CGpsTransfer(CComPort* port, const CGPS* gps,
+               std::string nothingSent = "No waypoints were sent.");
   ~CGpsTransfer() override;
   CGpsTransfer(const CGpsTransfer&) = delete;
   CGpsTransfer& operator=(const CGpsTransfer&) = delete;
 
-  // Opens the line and shows the progress window (owner's child, the
-  // title as caption, range steps) telling that the receiver is prepared.
-  // 1, or the failure, said in a box over owner: -11 the line would not
-  // open, -10 no window.
+  // The words that say which port is Off, when the caller knows more of it
+  // than the port does (the main frame: its device and why it is missing).
+  void SetPortOffWords(std::string words) { m_portOffWords = std::move(words); }
+  // Why nothing can be sent ("" when the transfer may go).
+  std::string GetRefusal() const;
+  // Asks the rule, opens the line and shows the progress window (owner's
+  // child, the title as caption, range steps) telling that the receiver is
+  // prepared. 1, or the failure, said in a box over owner:
+  // GPS_UPLOAD_REFUSED by the rule, -11 the line would not open, -10 no
+  // window.
   int Start(CWnd* owner, const std::string& title, double range);
   // Moves the bar (with a text when given) and lets the program run for
   // the pause between two sentences. False once the transfer is cancelled.
@@ -67,6 +85,10 @@ class CGpsTransfer : public QObject, public CGpsUploadPort {
   // The transfer's window, or a widget or window of it.
   bool IsTransferWindow(QObject* watched) const;
 
+  CComPort* m_port;
+  const CGPS* m_gps;
+  std::string m_nothingSent;
+  std::string m_portOffWords;
   std::unique_ptr<CGpsExportPort> m_line;
   std::unique_ptr<CModelessProgressBar> m_bar;
   std::unique_ptr<CSessionEndTask> m_task;

@@ -324,7 +324,7 @@ void CRteListDlg::OnExportToGps() {
   std::vector<std::pair<int, CWaypoint>> items;
   for (int i = 1; i <= count; ++i)
     if (const CRouteWaypoint* w = route.GetRouteWaypoint(i)) items.emplace_back(i, w->m_Waypoint);
-  CGpsTransfer transfer(m_pPort);
+  CGpsTransfer transfer(m_pPort, m_pGps, "No route was sent.");
   if (transfer.Start(this, count == 1 ? "Exporting Waypoint" : "Exporting Route Please Wait...",
                      RouteExportProgressRange(count, m_pGps->GetOutputMode())) != 1)
     return;

@@ -298,7 +298,7 @@ void CWptListDlg::OnExportToGps() {
     const int k = int(m_list->Data(r)) + 1;
     if (const CWaypoint* w = m_pWaypoints->GetListItemAt(k)) items.emplace_back(k, *w);
   }
-  CGpsTransfer transfer(m_pPort);
+  CGpsTransfer transfer(m_pPort, m_pGps);
   if (transfer.Start(
           this, items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
           double(items.size())) != 1)

@@ -10,6 +10,7 @@
 
 #include "foundation/DateTime.h"
 #include "foundation/SettingsStore.h"
+#include "navigation/comms/ComsThread.h"
 #include "navigation/comms/SerialLine.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
@@ -240,6 +241,7 @@ void CComPort::Close() {
   DropWrites();
   std::lock_guard<std::mutex> guard(m_lock);
   CloseDeviceLocked();
+  m_transferIn.clear();
   m_bDeviceLost = false;
   m_receiveRing.Free();
   m_lineQueue.Free();
@@ -286,6 +288,10 @@ void CComPort::SetStatus(unsigned status) {
 int CComPort::Read(char* buffer, unsigned maxCount) {
   if (!buffer) return 0;
   std::lock_guard<std::mutex> guard(m_lock);
+  return ReadDeviceLocked(buffer, maxCount);
+}
+
+int CComPort::ReadDeviceLocked(char* buffer, unsigned maxCount) {
   if (m_hPort < 0) return 0;
   unsigned count = maxCount;
   if (m_receiveRing.GetSize() > 0) {
@@ -304,9 +310,69 @@ int CComPort::Read(char* buffer, unsigned maxCount) {
   }
   if (got == 0) return 0;
   m_receiveRing.Write(buffer, static_cast<unsigned>(got));
+  if (m_bTransfer) {
+    m_transferIn.append(buffer, static_cast<size_t>(got));
+    if (m_transferIn.size() > kTransferKeepSize)
+      m_transferIn.erase(0, m_transferIn.size() - kTransferKeepSize);
+  }
   buffer[got] = 0;
   ResetTimeoutLocked();
   return static_cast<int>(got);
+}
+
+void CComPort::BeginTransfer() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_bTransfer = true;
+  m_transferIn.clear();
+}
+
+void CComPort::EndTransfer() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_bTransfer = false;
+  m_transferIn.clear();
+}
+
+bool CComPort::IsTransferRunning() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_bTransfer;
+}
+
+int CComPort::ReadTransfer(char* buffer, unsigned maxCount) {
+  if (!buffer) return 0;
+  buffer[0] = 0;
+  CComsThread* reader = m_pThread;
+  const bool polled = reader && reader->IsPolling();
+  bool askReader = false;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_bTransfer || maxCount == 0) return 0;
+    if (m_transferIn.empty() && m_hPort >= 0) {
+      if (polled) {
+        askReader = true;
+      } else {
+        // Nobody else reads the device. A full receive ring goes to the line
+        // queue first, as the reader would frame it, so that reading goes
+        // on and the window thread still gets every line.
+        std::string unit;
+        while (m_receiveRing.GetSize() > 0 && m_receiveRing.GetCount() >= m_receiveRing.GetSize() &&
+               TakeUnitLocked(unit) > 0)
+          m_lineQueue.Write(unit.data(), static_cast<unsigned>(unit.size()));
+        ReadDeviceLocked(buffer, maxCount);
+      }
+    }
+    const size_t n = std::min<size_t>(maxCount, m_transferIn.size());
+    if (n > 0) {
+      std::memcpy(buffer, m_transferIn.data(), n);
+      m_transferIn.erase(0, n);
+      buffer[n] = 0;
+      return static_cast<int>(n);
+    }
+  }
+  // The answer is read as soon as it is there, not at the reader's next
+  // poll.
+  if (askReader) reader->RequestPass();
+  buffer[0] = 0;
+  return 0;
 }
 
 int CComPort::TakeUnitLocked(std::string& unit) {

@@ -12,7 +12,10 @@
 // Threads: the settings and the setters belong to the window thread; the
 // port's reader thread (CComsThread) reads, frames and checks the time-out.
 // Everything the two share (the device, both rings, the framing settings,
-// the time-out state) is guarded by the port's own lock, taken on both sides.
+// the time-out state, what is kept for a transfer) is guarded by the port's
+// own lock, taken on both sides. A transfer (window thread) takes what is
+// kept for it under that lock and reads the device itself only while no
+// reader polls the port.
 // What is written goes out through the port's writer thread: Write only
 // queues, under the write lock, which the writer takes to take the queue;
 // the writer sends on a descriptor of its own, so no other thread ever waits
@@ -74,12 +77,28 @@ class CComPort {
   // pulled out); the reader thread reopens it when it comes back.
   bool IsDeviceLost();
 
-  // Reading (the reader thread; the GPS uploads read replies through it too).
+  // Reading (the reader thread; a transfer reads through ReadTransfer below).
   // Appends what has arrived, at most maxCount bytes and never more than the
   // receive ring has room for, to the receive ring and copies it to buffer
   // (which holds maxCount + 1 bytes; a zero follows the data). 0 when nothing
   // came or the port is not open.
   int Read(char* buffer, unsigned maxCount);
+  // A transfer that owns the receiver's answers (the GPS uploads): from
+  // BeginTransfer to EndTransfer every byte received on the port is kept for
+  // it as well, whichever thread reads the device, while the lines go on to
+  // the line queue as ever, so the window thread still handles them. At most
+  // kTransferKeepSize bytes are kept (the oldest go first); one transfer at a
+  // time.
+  static constexpr unsigned kTransferKeepSize = 16 * 4096;
+  void BeginTransfer();
+  void EndTransfer();
+  bool IsTransferRunning();
+  // Takes up to maxCount of the bytes kept for the transfer into buffer
+  // (which holds maxCount + 1 bytes; a zero follows the data); 0 when none
+  // came. With none kept, the port's reader thread is asked for a pass at
+  // once, or, when no reader polls the port, the device is read here (into
+  // the receive ring as the reader would).
+  int ReadTransfer(char* buffer, unsigned maxCount);
   // Takes the next unit out of the receive ring by the framing settings;
   // 0 when none is complete.
   int ReadLine(std::string& unit);
@@ -197,6 +216,10 @@ class CComPort {
   friend class CComsThread;
 
   bool OpenDeviceLocked(bool fromReader);
+  // The device read of Read: what has arrived, at most maxCount bytes and
+  // what the receive ring has room for, into the ring and buffer (and the
+  // transfer's keep).
+  int ReadDeviceLocked(char* buffer, unsigned maxCount);
   void CloseDeviceLocked();
   void ResetTimeoutLocked();
   void ResetRingsLocked();
@@ -252,6 +275,8 @@ class CComPort {
   std::string m_strDisplayName;
   std::string m_strDevicePath;
   CComsThread* m_pThread = nullptr;
+  bool m_bTransfer = false;         // a transfer owns the answers
+  std::string m_transferIn;         // received bytes kept for the transfer
   std::vector<char> m_scratch;      // framing buffer (receive ring size + 1)
   std::vector<char> m_scratchLine;  // line buffer (line queue size + 1)
 

@@ -79,6 +79,19 @@ bool CComsThread::IsWaitingDisabled() {
   return m_bWaitingDisabled;
 }
 
+bool CComsThread::IsPolling() {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  return m_bRunning && m_bEnabled && m_nStop == 0;
+}
+
+void CComsThread::RequestPass() {
+  {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_bPassRequested = true;
+  }
+  m_wake.notify_all();
+}
+
 bool CComsThread::WaitWhileDisabled() {
   std::unique_lock<std::mutex> held(m_stateLock);
   m_bWaitingDisabled = true;
@@ -90,8 +103,10 @@ bool CComsThread::WaitWhileDisabled() {
 bool CComsThread::Pause(int milliseconds) {
   std::unique_lock<std::mutex> held(m_stateLock);
   const bool enabled = m_bEnabled;
-  m_wake.wait_for(held, std::chrono::milliseconds(milliseconds),
-                  [this, enabled] { return m_nStop != 0 || m_bEnabled != enabled; });
+  m_wake.wait_for(held, std::chrono::milliseconds(milliseconds), [this, enabled] {
+    return m_nStop != 0 || m_bEnabled != enabled || m_bPassRequested;
+  });
+  m_bPassRequested = false;
   return m_nStop == 0;
 }
 
@@ -120,6 +135,7 @@ int CComsThread::Run() {
   CComPort* port = m_pPort;
   if (!lock || !port) return -1;
   port->ResetTimeout();
+  m_bRunning = true;
 
   while (m_nStop == 0) {
     if (!WaitWhileDisabled()) break;
@@ -173,5 +189,6 @@ int CComsThread::Run() {
     ++m_nPasses;
     if (!ringFilled) Pause(kPollIntervalMs);
   }
+  m_bRunning = false;
   return 0;
 }

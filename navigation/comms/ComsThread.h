@@ -62,6 +62,11 @@ class CComsThread {
   uint64_t GetPassCount() const { return m_nPasses.load(); }
   // True while the thread waits for its enable flag (no pass runs).
   bool IsWaitingDisabled();
+  // True while the reader loop runs enabled, so that its port is read by it.
+  bool IsPolling();
+  // Cuts the pause between two passes short: the next pass starts at once
+  // (a transfer waiting for the receiver's answer).
+  void RequestPass();
 
   // The reader loop; runs on the thread.
   int Run();
@@ -105,6 +110,8 @@ class CComsThread {
   std::condition_variable m_wake;
   bool m_bEnabled = false;
   bool m_bWaitingDisabled = false;
+  bool m_bPassRequested = false;
+  std::atomic<bool> m_bRunning{false};  // inside Run's loop
   std::atomic<uint64_t> m_nPasses{0};
   std::thread m_thread;
 

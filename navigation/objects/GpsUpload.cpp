@@ -157,7 +157,8 @@ int CGPS::MagellanHandshake(CGpsUploadPort* port, int flags) {
 }
 
 int CGPS::UploadWaypoint(CGpsUploadPort* port, CWaypoint* waypoint, int a, int b) {
-  if (GetGpsInputMode() != GPS_INPUT_SENTENCES || !waypoint) return 1;
+  if (GetGpsInputMode() != GPS_INPUT_SENTENCES) return GPS_UPLOAD_REFUSED;
+  if (!waypoint) return 1;
   const int dialect = GetOutputMode();
   const std::string name = FieldSafe(waypoint->m_sName),
                     description = FieldSafe(waypoint->m_sDescription);
@@ -200,7 +201,8 @@ int CGPS::UploadWaypoint(CGpsUploadPort* port, CWaypoint* waypoint, int a, int b
 }
 
 int CGPS::UploadRoute(CGpsUploadPort* port, CRoute* route, int r, int) {
-  if (GetGpsInputMode() != GPS_INPUT_SENTENCES || !route) return 1;
+  if (GetGpsInputMode() != GPS_INPUT_SENTENCES) return GPS_UPLOAD_REFUSED;
+  if (!route) return 1;
   const int dialect = GetOutputMode();
   const int c = route->GetCount();
   const int n = (c + 5) / 6;
@@ -255,4 +257,31 @@ int CGPS::UploadRoute(CGpsUploadPort* port, CRoute* route, int r, int) {
     return MagellanHandshake(port, 2);
   }
   return 1;
+}
+
+std::string GetGpsUploadRefusal(const COruk& gps, bool portOff, const std::string& portOffWords,
+                                const std::string& nothingSent) {
+  const char* input = nullptr;
+  switch (gps.GetGpsInputMode()) {
+    case GPS_INPUT_SENTENCES:
+      break;
+    case GPS_INPUT_AIS:
+      input = "the AIS receiver";
+      break;
+    case GPS_INPUT_GARMIN_USB:
+      input = "the Garmin USB receiver";
+      break;
+    default:
+      input = "not a receiver on a serial port";
+      break;
+  }
+  if (input)
+    return Format(
+        "Nothing was sent: the GPS input is %s.\n\nWaypoints and routes are sent to a GPS that "
+        "gives its input as sentences on its serial port (Tools > Devices).",
+        input);
+  if (portOff)
+    return (portOffWords.empty() ? std::string("The GPS port is Off.") : portOffWords) + "\n\n" +
+           nothingSent + " Switch the port on in Tools > Comms Setup and export again.";
+  return std::string();
 }

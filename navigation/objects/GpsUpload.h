@@ -32,6 +32,9 @@ constexpr int GPS_UPLOAD_WRITE_FAILED = -6;
 constexpr int GPS_UPLOAD_NO_ACK = -9;
 // The transfer was cancelled (its line's IsCancelled).
 constexpr int GPS_UPLOAD_CANCELLED = -12;
+// Nothing was sent: the GPS's input is not sentences on its serial port
+// (GetGpsUploadRefusal says why in words).
+constexpr int GPS_UPLOAD_REFUSED = -15;
 
 class CGPS : public COruk {
  public:
@@ -54,6 +57,8 @@ class CGPS : public COruk {
   // values handshake off. 1, -6 or -9; a wait for the answer that the
   // line's cancel ends gives GPS_UPLOAD_CANCELLED.
   int MagellanHandshake(CGpsUploadPort* port, int flags);
+  // 1, -6, -9, GPS_UPLOAD_CANCELLED, or GPS_UPLOAD_REFUSED with nothing
+  // sent when the GPS input is not sentences.
   int UploadWaypoint(CGpsUploadPort* port, CWaypoint* waypoint, int number, int routeNumber);
   int UploadRoute(CGpsUploadPort* port, CRoute* route, int routeNumber, int unused = 0);
   static void MakeUploadName(std::string& name);
@@ -79,3 +84,13 @@ class CGPS : public COruk {
   std::string m_sPending;  // received bytes not yet ending a line
   double m_dTryWait = 4.0, m_dTotalWait = 20.0, m_dAckWait = 5.0;
 };
+
+// The one rule of every Export To GPS, asked before anything is shown or
+// sent: why nothing can be sent to the receiver, in words ("" when the
+// transfer may go). A GPS whose input is the AIS receiver's own-ship reports
+// or the Garmin USB receiver takes no uploads here; a GPS port the user
+// switched Off is not used behind their back. portOffWords says which port
+// is Off ("The GPS port COM02 (ttyUSB0) is Off."; "" for the plain words),
+// nothingSent what the user was about to send ("No waypoints were sent.").
+std::string GetGpsUploadRefusal(const COruk& gps, bool portOff, const std::string& portOffWords,
+                                const std::string& nothingSent = "No waypoints were sent.");

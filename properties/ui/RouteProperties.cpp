@@ -652,7 +652,7 @@ void CRouteWaypointsPP::OnExportToGps() {
     if (const CRouteWaypoint* p = m_pState->copy->GetRouteWaypoint(k))
       items.emplace_back(k, p->m_Waypoint);
   }
-  CGpsTransfer transfer(m_pState->port);
+  CGpsTransfer transfer(m_pState->port, gps);
   if (transfer.Start(
           this, items.size() == 1 ? "Exporting Waypoint" : "Exporting Waypoints Please Wait...",
           double(items.size())) != 1)

@@ -21,12 +21,20 @@
 #include "app/ui/GpsExport.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/tests/ProgramFrame.h"
+#include "controls/ListCtrl.h"
 #include "controls/ProgressBar.h"
+#include "dialogs/ui/RteListDlg.h"
+#include "dialogs/ui/SortedList.h"
+#include "dialogs/ui/WptListDlg.h"
+#include "dialogs/ui/tests/DialogTestSupport.h"
+#include "dialogs/ui/tests/FakeGpsReceiver.h"
 #include "foundation/AppServices.h"
 #include "foundation/DateTime.h"
 #include "navigation/comms/tests/PtyPort.h"
+#include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
+#include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/SessionEnd.h"
 #include "resources/CalvoroClient.h"
@@ -341,4 +349,213 @@ TEST_F(ExportFixture, NoPortOrNoWaypointsSendsNothing) {
   ProgramLists().waypoints.DeleteAllListItems();
   EXPECT_EQ(ExportWaypointsToGps(frame, &ProgramLists().waypoints), 0);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Every Export To GPS follows one rule, the menu's Export Database To GPS,
+// the waypoint list's and the route list's alike: a GPS port switched Off,
+// or a GPS input that takes no uploads (the AIS receiver's own-ship reports,
+// the Garmin USB receiver), is refused in words before any progress shows,
+// and nothing goes out; with sentences on a port that is on, the waypoints
+// (and the route) go out.
+TEST_F(ExportFixture, EveryExportPathRefusesInWordsOrSends) {
+  PtyDevice* dev = AddPort(54);
+  CGPS& gps = frame->Model().Gps();
+  gps.SetPortNo(54);
+  gps.SetOutputMode(GPS_OUTPUT_ORUK_0183);
+  frame->Devices().StartPorts();
+  CComPort* port = frame->GetGpsPort();
+  ASSERT_NE(port, nullptr);
+  ASSERT_EQ(port->IsOpen(), 1);
+  CRouteList routes;
+  {
+    CRoute route;
+    route.m_sName = "Harbour";
+    for (int i = 1; i <= 2; ++i) {
+      CWaypoint w;
+      w.m_sName = Format("Harbour.WP%d", i);
+      w.m_Position = {-71.33 * M_PI / 180, (41.47 + 0.01 * i) * M_PI / 180};
+      route.AppendWaypoint(w);
+    }
+    routes.AddRoute(&route);
+  }
+  int sort = 1;
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    int waypoints;  // $GPWPL sentences sent
+    int routes;     // $GPRTE sentences sent
+    const char* offWords;
+  } paths[] = {
+      {"Export Database To GPS",
+       [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_WAYPOINTS_TO_GPS)); }, 3, 0,
+       "No waypoints were sent. Switch the port on in Tools > Comms Setup and export again."},
+      {"waypoint list",
+       [&] {
+         Opened<CWptListDlg> dlg;
+         dlg.SetData(&ProgramLists().waypoints, &routes, nullptr, &gps, port, &sort, nullptr);
+         ASSERT_TRUE(dlg.Open());
+         for (int r = 0; r < 3; ++r) SetListItemSelectedState(dlg.List()->List(), r, true);
+         dlg.OnExportToGps();
+       },
+       3, 0, "No waypoints were sent. Switch the port on in Tools > Comms Setup and export again."},
+      {"route list",
+       [&] {
+         Opened<CRteListDlg> dlg;
+         dlg.SetData(&routes, nullptr, &ProgramLists().waypoints, nullptr, nullptr, &gps, port,
+                     &sort, nullptr);
+         ASSERT_TRUE(dlg.Open());
+         SetListItemSelectedState(dlg.List()->List(), 0, true);
+         dlg.OnExportToGps();
+       },
+       2, 1, "No route was sent. Switch the port on in Tools > Comms Setup and export again."},
+  };
+  const struct {
+    const char* name;
+    enumGpsInputMode input;
+    unsigned status;
+    const char* words;  // null: sent
+  } cases[] = {
+      {"port Off", GPS_INPUT_SENTENCES, 0, "The GPS port COM54 ("},
+      {"AIS input", GPS_INPUT_AIS, 1, "Nothing was sent: the GPS input is the AIS receiver."},
+      {"Garmin input", GPS_INPUT_GARMIN_USB, 1,
+       "Nothing was sent: the GPS input is the Garmin USB receiver."},
+      {"sentences", GPS_INPUT_SENTENCES, 1, nullptr},
+  };
+  int round = 0;
+  for (const auto& path : paths) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(path.name) + ", " + c.name);
+      gps.SetGpsInputMode(c.input);
+      port->SetStatus(c.status);
+      ASSERT_EQ(port->IsOpen(), c.status == 1 ? 1 : 0);
+      // Every box that shows is read and closed; a progress window seen
+      // meanwhile is noted.
+      std::vector<std::string> boxes;
+      bool progress = false;
+      QTimer watch;
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        progress = progress || Bar() != nullptr;
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        if (auto* label = FindControl<QLabel>(box, 1150))
+          boxes.push_back(label->text().toStdString());
+        if (&path == &paths[0]) qttest::SaveScreenshot(box, Format("gps_export_refused_%d", round));
+        box->close();
+      });
+      watch.start(5);
+      PumpWatch pumps;
+      pumps.onPump = [&] { progress = progress || Bar() != nullptr; };
+      g_watch = &pumps;
+      path.run();
+      g_watch = nullptr;
+      watch.stop();
+      // What the export sent is in front of a marker sent after it: through
+      // the port when it is on, straight into the port's side of the line
+      // when it is Off (an export that opened it anyway would have waited
+      // for the port's writer before closing it again).
+      const std::string marker = Format("$PZRNT,%d\r\n", ++round);
+      if (c.status == 1) {
+        ASSERT_EQ(port->Write(marker.data(), unsigned(marker.size())), int(marker.size()));
+        ASSERT_TRUE(port->FlushWrites(10000));
+      } else {
+        ASSERT_EQ(write(dev->Slave(), marker.data(), marker.size()), ssize_t(marker.size()));
+      }
+      const std::string got = ReceiveThrough(dev, marker);
+      ASSERT_NE(got.find(marker), std::string::npos) << got;
+      const auto count = [&got](const char* what) {
+        int n = 0;
+        for (size_t at = got.find(what); at != std::string::npos; at = got.find(what, at + 1)) ++n;
+        return n;
+      };
+      if (c.words) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.words), std::string::npos) << boxes[0];
+        if (c.status == 0) {
+          EXPECT_NE(boxes[0].find(path.offWords), std::string::npos) << boxes[0];
+        }
+        EXPECT_FALSE(progress);
+        EXPECT_EQ(got, marker);
+      } else {
+        EXPECT_EQ(boxes, std::vector<std::string>{});
+        EXPECT_TRUE(progress);
+        EXPECT_EQ(count("$GPWPL,"), path.waypoints) << got;
+        EXPECT_EQ(count("$GPRTE,"), path.routes) << got;
+      }
+      // The port as the user left it.
+      EXPECT_EQ(port->GetStatus(), c.status);
+    }
+  }
+  gps.SetGpsInputMode(GPS_INPUT_SENTENCES);
+}
+
+// Export Database To GPS to a Magellan receiver that answers every sentence
+// at once, on the GPS port that an AIS receiver shares, with the port's
+// reader running as the program runs it: every waypoint goes out
+// acknowledged, no box says anything failed, and the AIS lines that came
+// meanwhile are all handled once the transfer is over.
+TEST_F(ExportFixture, MagellanExportBesideAisTrafficSendsEveryWaypoint) {
+  const std::string link = testenv::Root() + "gps-magellan-ais";
+  FakeGpsReceiver receiver(link);
+  MapPort(55, link);
+  CSettingsStore::WriteInt("COM55", "Status", 1);
+  CSettingsStore::WriteInt("COM55", "Port Number", 55);
+  CWaypointList* list = &ProgramLists().waypoints;
+  for (int i = 4; i <= 13; ++i) {
+    CWaypoint w;
+    w.m_sName = Format("Mark %d", i);
+    w.m_Position = {(-71.35 + i / 600.0) * M_PI / 180, (41.45 + i / 600.0) * M_PI / 180};
+    list->Add(&w);
+  }
+  ASSERT_EQ(list->GetCount(), 13);
+  CGPS& gps = frame->Model().Gps();
+  gps.SetPortNo(55);
+  gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
+  // The receiver answers at once: these limits only guard against a hang.
+  gps.SetHandshakeTimes(10.0, 30.0, 10.0);
+  frame->Devices().StartPorts();
+  CComPort* port = frame->GetGpsPort();
+  ASSERT_NE(port, nullptr);
+  ASSERT_EQ(port->IsOpen(), 1);
+  const int targetsBefore = frame->Model().Ais().GetNoTargets();
+  receiver.Traffic("!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26\r\n");
+
+  bool shot = false;
+  std::vector<std::string> boxes;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      if (auto* label = FindControl<QLabel>(box, 1150))
+        boxes.push_back(label->text().toStdString());
+      box->close();
+    }
+  });
+  watch.start(5);
+  PumpWatch pumps;
+  pumps.onPump = [&] {
+    CModelessProgressBar* bar = Bar();
+    if (shot || !bar || bar->GetText() != "Exporting Waypoint: 00013 Mark 13.") return;
+    shot = true;
+    qttest::SaveScreenshot(bar, "magellan_export_beside_ais");
+  };
+  g_watch = &pumps;
+  ASSERT_TRUE(qttest::SendCommand(frame, ID_WAYPOINTS_TO_GPS));
+  g_watch = nullptr;
+  watch.stop();
+  receiver.Traffic("");
+
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  std::vector<std::string> wpl;
+  for (const std::string& l : receiver.Lines())
+    if (l.rfind("$PMGNWPL,", 0) == 0) wpl.push_back(l);
+  ASSERT_EQ(wpl.size(), 13u) << receiver.Capture();
+  EXPECT_NE(wpl.back().find("MARK 1"), std::string::npos) << wpl.back();
+  // Once the transfer is over the frame handles what came meanwhile: the
+  // AIS receiver's vessel is a target, and the port's queue empties.
+  EXPECT_TRUE(qttest::WaitFor(
+      [&] {
+        return frame->Model().Ais().GetNoTargets() > targetsBefore &&
+               port->GetLineQueueCount() == 0;
+      },
+      10000));
 }

@@ -4,7 +4,8 @@
 // acknowledged with "$PMGNCSM,<checksum>" as a Magellan receiver does; the
 // sentence numbered failAt (1-based among those starting with failPrefix;
 // 0 for every one of them) gets a wrong acknowledgement. It can also fall silent (take sentences
-// but answer none), send sentences of its own in front of an answer, and hang up (the cable
+// but answer none), send sentences of its own in front of an answer, share the line with another
+// talker (an AIS receiver's lines between and in front of its answers), and hang up (the cable
 // pulled).
 #include <atomic>
 #include <cstdio>
@@ -41,6 +42,18 @@ class FakeGpsReceiver {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_chatter = text;
   }
+  // Another talker on the same line, as an AIS receiver wired to it: the
+  // line goes out on every pass of the receiver's loop (some fifty times a
+  // second) and in front of every answer, until it is set to "".
+  void Traffic(const std::string& line) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_traffic = line;
+  }
+  // How often the talker's line went out so far.
+  int TrafficSent() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_trafficSent;
+  }
   // Closes the receiver's side of the line; returns once it is closed.
   bool HangUp() {
     m_hangUp = true;
@@ -73,6 +86,15 @@ class FakeGpsReceiver {
         return;
       }
       pending += m_pty.Receive(1 << 16, 20);
+      {
+        std::string traffic;
+        {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          traffic = m_traffic;
+          if (!traffic.empty()) ++m_trafficSent;
+        }
+        if (!traffic.empty()) m_pty.Send(traffic);
+      }
       size_t end;
       while ((end = pending.find('\n')) != std::string::npos) {
         std::string line = pending.substr(0, end + 1);
@@ -90,8 +112,9 @@ class FakeGpsReceiver {
               (m_failAt == 0 || ++m_seen == m_failAt))
             value = value == "00" ? "01" : "00";
           if (!m_silent) {
-            answer = m_chatter + Ack(value);
+            answer = m_chatter + m_traffic + Ack(value);
             m_chatter.clear();
+            if (!m_traffic.empty()) ++m_trafficSent;
           }
         }
         if (!answer.empty()) m_pty.Send(answer);
@@ -109,6 +132,8 @@ class FakeGpsReceiver {
   std::vector<std::string> m_lines;
   std::string m_all;
   std::string m_chatter;
+  std::string m_traffic;
+  int m_trafficSent = 0;
   std::string m_failPrefix;
   int m_failAt = -1;
   int m_seen = 0;

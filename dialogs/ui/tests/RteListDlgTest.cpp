@@ -163,6 +163,7 @@ TEST(RteListDlg, ExportsOneRouteWithItsWaypointsAndRouteSentences) {
   const std::string link = testenv::Root() + "route-gps";
   FakeGpsReceiver receiver(link);
   ptytest::MapPort(7, link);
+  ptytest::SwitchPortOn(7);
   CComPort port;
   port.LoadPortSettings(7);
   CGPS gps;
@@ -189,8 +190,9 @@ TEST(RteListDlg, ExportsOneRouteWithItsWaypointsAndRouteSentences) {
 
   Select(dlg, RowOf(dlg, 2));
   dlg.OnExportToGps();
-  EXPECT_EQ(port.IsOpen(), 0);
-  EXPECT_EQ(port.GetStatus(), 0u);
+  // The port was on, and is left so.
+  EXPECT_EQ(port.IsOpen(), 1);
+  EXPECT_EQ(port.GetStatus(), 1u);
   // The receiver may still be reading the last line when the export returns.
   const auto orderOf = [&receiver] { return transfertest::Order(receiver.Lines()); };
   qttest::WaitFor([&] { return orderOf() == "NWWWWWWWRRF-"; }, 10000);
@@ -275,7 +277,7 @@ TEST(RteListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
     EXPECT_EQ(CSessionEndTask::Running(), 0);
     EXPECT_EQ(Bar(), nullptr);
     EXPECT_EQ(boxes.Shown(), std::vector<std::string>{});
-    EXPECT_EQ(rig.port.IsOpen(), 0);
+    EXPECT_EQ(rig.port.IsOpen(), 1);
     // Whatever the export sent is in front of the marker sent after it.
     std::vector<std::string> lines = rig.LinesThroughMarker();
     ASSERT_FALSE(lines.empty()) << rig.receiver.Capture();

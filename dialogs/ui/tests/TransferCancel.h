@@ -79,11 +79,13 @@ inline std::vector<tagCancelWay> CancelWays() {
 }
 
 // A Magellan receiver on a pseudo-terminal of that name in the test's
-// folder, port `number` mapped to it and loaded, and the GPS that sends to
-// it waiting far longer than any test: only a cancel ends a transfer.
+// folder, port `number` mapped to it, switched on and loaded, and the GPS
+// that sends to it waiting far longer than any test: only a cancel ends a
+// transfer.
 struct CCancelRig {
   CCancelRig(const std::string& name, unsigned number) : receiver(testenv::Root() + name) {
     ptytest::MapPort(number, testenv::Root() + name);
+    ptytest::SwitchPortOn(number);
     port.LoadPortSettings(number);
     gps.SetOutputMode(GPS_OUTPUT_MAGELLAN);
     gps.SetHandshakeTimes(600.0, 600.0, 600.0);
@@ -97,16 +99,17 @@ struct CCancelRig {
   static constexpr const char* kMarker = "$PZRNT,MARK";
   std::vector<std::string> LinesThroughMarker() {
     const unsigned status = port.GetStatus();
+    const bool wasOpen = port.IsOpen() == 1;
     if (status == 0)
       port.SetStatus(1);
-    else
+    else if (!wasOpen)
       port.Open();
     const std::string line = std::string(kMarker) + "\r\n";
     const bool sent = port.Write(line.data(), unsigned(line.size())) == int(line.size()) &&
                       port.FlushWrites(10000);
     if (status == 0)
       port.SetStatus(0);
-    else
+    else if (!wasOpen)
       port.Close();
     std::vector<std::string> lines;
     if (sent)

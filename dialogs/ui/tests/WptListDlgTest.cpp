@@ -223,6 +223,7 @@ TEST(WptListDlg, ExportToAScriptedReceiver) {
   const std::string link = testenv::Root() + "gps-pty";
   FakeGpsReceiver receiver(link);
   ptytest::MapPort(5, link);
+  ptytest::SwitchPortOn(5);
   CComPort port;
   port.LoadPortSettings(5);
   CGPS gps;
@@ -239,9 +240,9 @@ TEST(WptListDlg, ExportToAScriptedReceiver) {
     for (int r = 0; r < 3; ++r) SetListItemSelectedState(dlg.List()->List(), r, true);
     dlg.OnExportToGps();
   }
-  // The export opened the port, so it closed it again.
-  EXPECT_EQ(port.IsOpen(), 0);
-  EXPECT_EQ(port.GetStatus(), 0u);
+  // The port was on, and is left so.
+  EXPECT_EQ(port.IsOpen(), 1);
+  EXPECT_EQ(port.GetStatus(), 1u);
   // Handshake on, the three waypoints, handshake off, in that order (the
   // receiver library repeats each handshake sentence and ends with "$$").
   std::string order;
@@ -274,6 +275,7 @@ TEST(WptListDlg, ExportToAScriptedReceiver) {
   // A failed second waypoint: the error box, the port as it was, HANDOFF sent.
   FakeGpsReceiver failing(link + "2");
   ptytest::MapPort(6, link + "2");
+  ptytest::SwitchPortOn(6);
   CComPort port2;
   port2.LoadPortSettings(6);
   failing.FailAt("$PMGNWPL", 2);
@@ -291,8 +293,8 @@ TEST(WptListDlg, ExportToAScriptedReceiver) {
     dlg.OnExportToGps();
     EXPECT_TRUE(boxShown);
   }
-  EXPECT_EQ(port2.IsOpen(), 0);
-  EXPECT_EQ(port2.GetStatus(), 0u);
+  EXPECT_EQ(port2.IsOpen(), 1);
+  EXPECT_EQ(port2.GetStatus(), 1u);
   const auto lines = failing.Lines();
   int wpl = 0;
   for (const auto& l : lines) wpl += l.rfind("$PMGNWPL", 0) == 0 ? 1 : 0;
@@ -339,7 +341,7 @@ TEST(WptListDlg, AddFromAnEmptyDatabaseSortsInAndSelectsTheNewRow) {
 // The export's window can be cancelled, by its Cancel button and by the end
 // of the session: the waypoint being sent goes out whole, no more follow,
 // the receiver is told the transfer ends, no box says anything failed, and
-// the window, the session's hold on the program and the opened port go. A
+// the window and the session's hold on the program go, the port stays on. A
 // receiver that never answers is cancelled in the wait for its answer.
 TEST(WptListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
   using namespace transfertest;
@@ -378,7 +380,7 @@ TEST(WptListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
       EXPECT_EQ(CSessionEndTask::Running(), 0);
       EXPECT_EQ(Bar(), nullptr);
       EXPECT_EQ(boxes.Shown(), std::vector<std::string>{});
-      EXPECT_EQ(rig.port.IsOpen(), 0);
+      EXPECT_EQ(rig.port.IsOpen(), 1);
       // The silent receiver never took the handshake, so it is not ended.
       // Whatever the export sent is in front of the marker sent after it.
       std::vector<std::string> lines = rig.LinesThroughMarker();

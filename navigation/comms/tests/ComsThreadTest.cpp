@@ -558,3 +558,70 @@ TEST_F(ComsThreadTest, ListenersPerOwnerAndRemovalWaitsForARunningCall) {
   port.RemoveListeners(&owner2);
   EXPECT_FALSE(port.HasListeners());
 }
+
+// While a transfer owns the port's answers it gets every byte the port
+// receives, in order and once, whether the reader thread reads the device or,
+// with no reader polling, the transfer itself; the window thread still gets
+// every line. What the port read before the transfer began, or after it
+// ended, is not kept for it.
+TEST_F(ComsThreadTest, ATransferGetsEveryByteAndTheWindowEveryLine) {
+  const std::string ais = "!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26\r\n";
+  const std::string ack = "$PMGNCSM,3A*4C\r\n";
+  for (const bool polling : {true, false}) {
+    SCOPED_TRACE(polling ? "the reader polls" : "no reader polls");
+    const unsigned n = polling ? 31 : 32;
+    PtyDevice dev(testenv::Root() + Format("ttyT%u", n));
+    MapPort(n, dev.Link());
+    StorePort(n);
+    CComPort port;
+    port.LoadPortSettings(n);
+    ASSERT_EQ(port.IsOpen(), 1);
+    Reader reader(port, polling);
+    std::vector<std::string> lines;
+    const auto drain = [&] {
+      std::string line;
+      while (port.GetNextLine(line, '\n') > 0) lines.push_back(line);
+    };
+    // Before the transfer: the window's only.
+    ASSERT_TRUE(dev.Send(ais));
+    if (polling) {
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            drain();
+            return lines.size() == 1;
+          },
+          10000));
+    }
+    port.BeginTransfer();
+    EXPECT_TRUE(port.IsTransferRunning());
+    const std::string during = ais + ack + ais + ais + ack;
+    ASSERT_TRUE(dev.Send(during));
+    // With no reader the line before the transfer was never read: the
+    // transfer reads it along with the rest.
+    const std::string expected = polling ? during : ais + during;
+    std::string got;
+    char buffer[65];
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const int k = port.ReadTransfer(buffer, 64);
+          if (k > 0) got.append(buffer, size_t(k));
+          return got.size() >= expected.size();
+        },
+        10000));
+    EXPECT_EQ(got, expected);
+    port.EndTransfer();
+    EXPECT_FALSE(port.IsTransferRunning());
+    ASSERT_TRUE(dev.Send(ais));
+    // The window gets every line, the transfer's answers among them, once
+    // the reader polls (again).
+    if (!polling) reader.thread.ResumeThread();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          drain();
+          return lines.size() >= 7;
+        },
+        10000));
+    EXPECT_EQ(lines, (std::vector<std::string>{ais, ais, ack, ais, ais, ack, ais}));
+    EXPECT_EQ(port.ReadTransfer(buffer, 64), 0);
+  }
+}

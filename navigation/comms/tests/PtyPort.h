@@ -113,6 +113,15 @@ inline void MapPort(unsigned n, const std::string& path) {
                               path.c_str());
 }
 
+// Port n switched on, as the user leaves a port in use: its section says
+// so, with its number, so that loading its settings opens it.
+inline void SwitchPortOn(unsigned n) {
+  CSettingsStore store;
+  const std::string section = (n < 10 ? "COM0" : "COM") + std::to_string(n);
+  CSettingsStore::WriteInt(section.c_str(), "Port Number", static_cast<int>(n));
+  CSettingsStore::WriteInt(section.c_str(), "Status", 1);
+}
+
 // Waits until pred holds, at most timeoutMs.
 inline bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

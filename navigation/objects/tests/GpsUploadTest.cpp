@@ -11,6 +11,7 @@
 #include "instruments/Timeout.h"
 #include "navigation/objects/GpsUpload.h"
 #include "navigation/objects/Route.h"
+#include "platform/core/Text.h"
 
 using namespace navtest;
 
@@ -232,17 +233,42 @@ TEST(GpsUpload, ACancelledLineEndsTheWaitsAndTheRoute) {
   }
 }
 
+// A GPS whose input is not sentences on its serial port takes no upload: the
+// senders send nothing and say so (never success), and the rule every export
+// asks first refuses in words; a port switched Off is refused as well.
 TEST(GpsUpload, NothingIsSentWhenTheReceiverIsNotOnSentences) {
   NavFixtureScope scope;
   CGPS gps;
-  gps.SetGpsInputMode(GPS_INPUT_AIS);
-  FakeReceiver rx;
   CWaypoint w = Pier("Pier", "");
   CRoute route;
   route.AppendWaypoint(w);
-  EXPECT_EQ(gps.UploadWaypoint(&rx, &w, 1, 0), 1);
-  EXPECT_EQ(gps.UploadRoute(&rx, &route, 1), 1);
-  EXPECT_TRUE(rx.lines.empty());
+  const struct {
+    enumGpsInputMode input;
+    bool portOff;
+    const char* refusal;  // a part of the words; null: no refusal
+  } cases[] = {
+      {GPS_INPUT_AIS, false, "Nothing was sent: the GPS input is the AIS receiver."},
+      {GPS_INPUT_AIS, true, "Nothing was sent: the GPS input is the AIS receiver."},
+      {GPS_INPUT_GARMIN_USB, false, "Nothing was sent: the GPS input is the Garmin USB receiver."},
+      {GPS_INPUT_SENTENCES, true,
+       "The GPS port COM04 is Off.\n\nNo waypoints were sent. Switch the port on"},
+      {GPS_INPUT_SENTENCES, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Format("input %d, port %s", int(c.input), c.portOff ? "Off" : "on"));
+    gps.SetGpsInputMode(c.input);
+    const std::string words = GetGpsUploadRefusal(gps, c.portOff, "The GPS port COM04 is Off.");
+    if (!c.refusal) {
+      EXPECT_EQ(words, "");
+      continue;
+    }
+    EXPECT_NE(words.find(c.refusal), std::string::npos) << words;
+    if (c.input == GPS_INPUT_SENTENCES) continue;
+    FakeReceiver rx;
+    EXPECT_EQ(gps.UploadWaypoint(&rx, &w, 1, 0), GPS_UPLOAD_REFUSED);
+    EXPECT_EQ(gps.UploadRoute(&rx, &route, 1), GPS_UPLOAD_REFUSED);
+    EXPECT_TRUE(rx.lines.empty());
+  }
   gps.SetGpsInputMode(GPS_INPUT_SENTENCES);
 }
 

@@ -545,17 +545,22 @@ TEST(RouteSheet, ExportToGpsOnTheFramesPortOnly) {
     uint8_t changed = 0;
     f.Show(1, &changed, &gps, given);
   };
+  // A port the user switched Off: refused in words, nothing sent through it.
+  Boxes().clear();
+  AnswerNextBox(IDOK);
   run(&port);
-  // Opened for the export, so closed after it.
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("is Off.\n\nNo waypoints were sent."), std::string::npos) << Boxes()[0];
   EXPECT_EQ(port.IsOpen(), 0);
-  int uploads = 0;
-  for (const std::string& l : receiver.Lines()) uploads += l.rfind("$PMGNWPL", 0) == 0;
-  EXPECT_EQ(uploads, 3) << receiver.Capture();
-  // An open port stays open.
+  EXPECT_EQ(port.GetStatus(), 0u);
+  // A port that is on: the waypoints go, and the port stays open.
   port.SetStatus(1);
   ASSERT_EQ(port.IsOpen(), 1);
   run(&port);
   EXPECT_EQ(port.IsOpen(), 1);
+  int uploads = 0;
+  for (const std::string& l : receiver.Lines()) uploads += l.rfind("$PMGNWPL", 0) == 0;
+  EXPECT_EQ(uploads, 3) << receiver.Capture();
   port.SetStatus(0);
   // No port: the message, nothing sent.
   const size_t sent = receiver.Lines().size();
@@ -607,7 +612,8 @@ TEST(RouteSheet, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
     EXPECT_EQ(CSessionEndTask::Running(), 0);
     EXPECT_EQ(Bar(), nullptr);
     EXPECT_EQ(boxes, std::vector<std::string>{});
-    EXPECT_EQ(rig.port.IsOpen(), 0);
+    // The port was on, and is left so.
+    EXPECT_EQ(rig.port.IsOpen(), 1);
     qttest::WaitFor([&] { return Order(rig.receiver.Lines()) == "NWF-"; }, 5000);
     EXPECT_EQ(Order(rig.receiver.Lines()), "NWF-") << rig.receiver.Capture();
   }
