@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -960,34 +961,56 @@ class DatumConversion {
 
 }  // namespace
 
-// The conversions of a chart's datum for the cells of its grid converted by
-// PROJ directly: one conversion per thread at a time, each with its own
-// PROJ context: the one set up with the chart, and more made like it as
-// threads need them, kept for the next. (Making one reads only what a
+// The conversions of a chart's datum for the cells of its grid across which
+// PROJ's conversion changes: one conversion per thread at a time, each with
+// its own PROJ context: the one set up with the chart, and more made like it
+// as threads need them, kept for the next. (Making one reads only what a
 // conversion keeps unchanged, so it may be made while the first is in use.)
+// Such a cell is divided, the first time a position falls in it, into
+// kSubCells x kSubCells sub-cells whose nodes PROJ converts, each with the
+// operation it used: the shift is interpolated inside a sub-cell whose
+// nodes share one operation; a sub-cell across the change is divided again
+// (kFinerCells x kFinerCells) when first used, and only positions in the
+// parts of that across the change are converted by PROJ one by one. (Some
+// 5 kB a cell, and 1.5 kB a sub-cell across the change, when used.)
 struct ChartDatumDirect {
-  explicit ChartDatumDirect(std::unique_ptr<DatumConversion> first) : model(first.get()) {
+  static constexpr int kSubCells = 16;   // across and down a cell
+  static constexpr int kFinerCells = 8;  // across and down a sub-cell across the change
+  struct Cell;
+  struct SubGrid {
+    int cells = 0;                 // across and down
+    std::vector<double> lon, lat;  // the shifts at the nodes, row by row
+    std::vector<uint8_t> direct;   // one flag a sub-cell, row by row
+    // For the sub-cells across the change, finer grids (one slot a
+    // sub-cell); none in a finer grid itself.
+    std::unique_ptr<Cell[]> finer;
+  };
+  struct Cell {
+    std::once_flag made;
+    std::unique_ptr<SubGrid> grid;  // set once, under made
+  };
+
+  ChartDatumDirect(std::unique_ptr<DatumConversion> first, size_t cellCount)
+      : model(first.get()), cells(std::make_unique<Cell[]>(cellCount)), cellCount(cellCount) {
     idle.push_back(std::move(first));
   }
-  std::mutex mutex;
+  std::mutex mutex;              // guards idle
   const DatumConversion* model;  // owned by idle, or by a thread using it
   std::vector<std::unique_ptr<DatumConversion>> idle;
+  std::unique_ptr<Cell[]> cells;  // one a cell of the grid (only those across a change are used)
+  size_t cellCount;
+  std::atomic<unsigned long long> directCount{0};  // positions converted one by one
 
-  bool ToWgs84(double* lon, double* lat) {
-    std::unique_ptr<DatumConversion> conversion;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (!idle.empty()) {
-        conversion = std::move(idle.back());
-        idle.pop_back();
-      } else {
-        conversion = std::make_unique<DatumConversion>(*model);
-      }
-    }
-    const bool done = conversion->ToWgs84(lon, lat);
+  std::unique_ptr<DatumConversion> Take() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (idle.empty()) return std::make_unique<DatumConversion>(*model);
+    std::unique_ptr<DatumConversion> conversion = std::move(idle.back());
+    idle.pop_back();
+    return conversion;
+  }
+  void Give(std::unique_ptr<DatumConversion> conversion) {
     std::lock_guard<std::mutex> lock(mutex);
     idle.push_back(std::move(conversion));
-    return done;
   }
 };
 
@@ -1056,27 +1079,123 @@ void InterpolatedShift(const ChartTransform& t, double x, double y, double* dLon
   *dLat = at(t.shiftLat);
 }
 
+// PROJ's shift (degrees) of the position lon, lat (the chart's own) and,
+// when asked, the number of the operation that gave it; false when there is
+// none, or one too large to be a datum's.
+bool DirectShift(DatumConversion& conversion, double lon, double lat, double* dLon, double* dLat,
+                 int* operation = nullptr) {
+  lon = NormalLongitude(lon);
+  double wLon = lon, wLat = lat;
+  if (!conversion.ToWgs84(&wLon, &wLat, operation)) return false;
+  const double sLon = std::remainder(wLon - lon, 360.0), sLat = wLat - lat;
+  if (!(std::fabs(sLon) < kLargestDatumShift && std::fabs(sLat) < kLargestDatumShift)) return false;
+  *dLon = sLon;
+  *dLat = sLat;
+  return true;
+}
+
+// The sub-grid of cells x cells over the part of the image of width w and
+// height h from pixel (left, top) (see ChartDatumDirect), its nodes
+// converted by one conversion (whose operation numbers are its own); with
+// finer, with slots for finer grids of the sub-cells across a change.
+std::unique_ptr<ChartDatumDirect::SubGrid> MakeSubGrid(const ChartKeyHandle* keys,
+                                                       DatumConversion& conversion, double left,
+                                                       double top, double w, double h, int cells,
+                                                       bool finer) {
+  constexpr int kNoShift = -2;
+  const int n = cells, nodes = cells + 1;
+  auto grid = std::make_unique<ChartDatumDirect::SubGrid>();
+  grid->cells = n;
+  grid->lon.assign(size_t(nodes) * nodes, 0);
+  grid->lat.assign(size_t(nodes) * nodes, 0);
+  grid->direct.assign(size_t(n) * n, 0);
+  std::vector<int> operation(size_t(nodes) * nodes, kNoShift);
+  for (int b = 0; b < nodes; ++b)
+    for (int a = 0; a < nodes; ++a) {
+      const size_t k = size_t(b) * nodes + a;
+      double lon = left + w * a / n, lat = top + h * b / n;
+      int op = -1;
+      if (RawImageToGeo(keys, &lon, &lat) == 1 && std::isfinite(lon) && std::fabs(lat) <= 90 &&
+          DirectShift(conversion, lon, lat, &grid->lon[k], &grid->lat[k], &op))
+        operation[k] = op;
+    }
+  bool anyDirect = false;
+  for (int b = 0; b < n; ++b)
+    for (int a = 0; a < n; ++a) {
+      const size_t k = size_t(b) * nodes + a;
+      const int op = operation[k];
+      const bool across = op == kNoShift || operation[k + 1] != op || operation[k + nodes] != op ||
+                          operation[k + nodes + 1] != op;
+      grid->direct[size_t(b) * n + a] = across;
+      anyDirect = anyDirect || across;
+    }
+  if (finer && anyDirect) grid->finer = std::make_unique<ChartDatumDirect::Cell[]>(size_t(n) * n);
+  return grid;
+}
+
+// The shift interpolated in the sub-grid of slot c over the part of the
+// image of width w and height h from pixel (left, top), made when first
+// asked for, at (u, v) in it (0..1 across and down); with finer, in the
+// finer grid of a sub-cell across a change of PROJ's conversion. False in
+// a part across the change (or where no grid can be made).
+bool SubGridShift(const ChartKeyHandle* keys, ChartDatumDirect& direct, ChartDatumDirect::Cell& c,
+                  double left, double top, double w, double h, int cells, bool finer, double u,
+                  double v, double* dLon, double* dLat) {
+  std::call_once(c.made, [&] {
+    std::unique_ptr<DatumConversion> conversion = direct.Take();
+    c.grid = MakeSubGrid(keys, *conversion, left, top, w, h, cells, finer);
+    direct.Give(std::move(conversion));
+  });
+  const ChartDatumDirect::SubGrid* grid = c.grid.get();
+  if (grid == nullptr) return false;
+  const int n = grid->cells, nodes = n + 1;
+  const int a = std::clamp(int(u * n), 0, n - 1), b = std::clamp(int(v * n), 0, n - 1);
+  const size_t cell = size_t(b) * n + a;
+  if (grid->direct[cell]) {
+    if (grid->finer == nullptr) return false;
+    return SubGridShift(keys, direct, grid->finer[cell], left + w * a / n, top + h * b / n, w / n,
+                        h / n, ChartDatumDirect::kFinerCells, false, u * n - a, v * n - b, dLon,
+                        dLat);
+  }
+  const double gx = u * n - a, gy = v * n - b;
+  const size_t k = size_t(b) * nodes + a;
+  const auto at = [&](const std::vector<double>& s) {
+    return (s[k] * (1 - gx) + s[k + 1] * gx) * (1 - gy) +
+           (s[k + nodes] * (1 - gx) + s[k + nodes + 1] * gx) * gy;
+  };
+  *dLon = at(grid->lon);
+  *dLat = at(grid->lat);
+  return true;
+}
+
 // The shift at chart pixel (x, y), whose position in the chart's own
-// system is lon, lat: PROJ's own where the pixel lies in a cell converted
-// directly, interpolated elsewhere.
-void ShiftAt(const ChartTransform& t, double x, double y, double lon, double lat, double* dLon,
+// system is lon, lat: interpolated between the grid's nodes, or in a cell
+// across a change of PROJ's conversion between the nodes of its finer
+// grids; PROJ's own in the parts across the change (and beyond the image
+// there).
+void ShiftAt(const ChartKeyHandle* keys, double x, double y, double lon, double lat, double* dLon,
              double* dLat) {
-  if (!t.shiftDirect.empty() && t.shiftConversion != nullptr && t.shiftColumns > 1 &&
-      t.shiftRows > 1) {
+  const ChartTransform& t = keys->transform;
+  ChartDatumDirect* direct = t.shiftConversion.get();
+  if (!t.shiftDirect.empty() && direct != nullptr && t.shiftColumns > 1 && t.shiftRows > 1) {
     int i, j;
     double fx, fy;
     ShiftCell(t, x, y, &i, &j, &fx, &fy);
-    if (t.shiftDirect[size_t(j) * (t.shiftColumns - 1) + i]) {
-      lon = NormalLongitude(lon);
-      double wLon = lon, wLat = lat;
-      if (t.shiftConversion->ToWgs84(&wLon, &wLat)) {
-        const double sLon = std::remainder(wLon - lon, 360.0), sLat = wLat - lat;
-        if (std::fabs(sLon) < kLargestDatumShift && std::fabs(sLat) < kLargestDatumShift) {
-          *dLon = sLon;
-          *dLat = sLat;
-          return;
-        }
-      }
+    const size_t cell = size_t(j) * (t.shiftColumns - 1) + i;
+    if (cell < t.shiftDirect.size() && t.shiftDirect[cell] && cell < direct->cellCount) {
+      // The place in the cell, not held to it beyond the image.
+      const double u = (x - t.shiftLeft) / t.shiftStepX - i,
+                   v = (y - t.shiftTop) / t.shiftStepY - j;
+      if (u >= 0 && u <= 1 && v >= 0 && v <= 1 &&
+          SubGridShift(keys, *direct, direct->cells[cell], t.shiftLeft + i * t.shiftStepX,
+                       t.shiftTop + j * t.shiftStepY, t.shiftStepX, t.shiftStepY,
+                       ChartDatumDirect::kSubCells, true, u, v, dLon, dLat))
+        return;
+      direct->directCount.fetch_add(1, std::memory_order_relaxed);
+      std::unique_ptr<DatumConversion> conversion = direct->Take();
+      const bool done = DirectShift(*conversion, lon, lat, dLon, dLat);
+      direct->Give(std::move(conversion));
+      if (done) return;
     }
   }
   InterpolatedShift(t, x, y, dLon, dLat);
@@ -1351,7 +1470,8 @@ void SetUpChartTransform(ChartKeyHandle* keys) {
   if (LayShiftGrid(keys, *conversion)) {
     InterpolatedShift(t, keys->width / 2.0, keys->length / 2.0, &t.datumShiftLon, &t.datumShiftLat);
     if (!t.shiftDirect.empty())
-      t.shiftConversion = std::make_shared<ChartDatumDirect>(std::move(conversion));
+      t.shiftConversion =
+          std::make_shared<ChartDatumDirect>(std::move(conversion), t.shiftDirect.size());
     return;
   }
   t.shiftDirect.clear();
@@ -1791,6 +1911,11 @@ double LongitudeNear(double lon, double centre) {
 
 }  // namespace
 
+unsigned long long ChartDirectShiftCount(const ChartKeyHandle* keys) {
+  if (keys == nullptr || keys->transform.shiftConversion == nullptr) return 0;
+  return keys->transform.shiftConversion->directCount.load(std::memory_order_relaxed);
+}
+
 int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
   if (keys == nullptr || x == nullptr || y == nullptr) return 0;
   double lon = *x, lat = *y;
@@ -1798,7 +1923,7 @@ int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y) {
   if (result == 1 && GivesDegrees(keys->transform)) {
     if (!std::isfinite(lon) || !std::isfinite(lat)) return 0;
     double dLon, dLat;
-    ShiftAt(keys->transform, *x, *y, lon, lat, &dLon, &dLat);
+    ShiftAt(keys, *x, *y, lon, lat, &dLon, &dLat);
     lon = NormalLongitude(lon + dLon);
     lat += dLat;
   }
@@ -1843,7 +1968,7 @@ int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y) {
   for (int round = 0; round < 4; ++round) {
     if (!RawGeoToImage(keys, lon - dLon, lat - dLat, &px, &py)) return 0;
     double nLon, nLat;
-    ShiftAt(t, px, py, lon - dLon, lat - dLat, &nLon, &nLat);
+    ShiftAt(keys, px, py, lon - dLon, lat - dLat, &nLon, &nLat);
     const bool settled = std::fabs(nLon - dLon) < 1e-9 && std::fabs(nLat - dLat) < 1e-9;
     dLon = nLon;
     dLat = nLat;

@@ -152,10 +152,12 @@ struct ChartTransform {
   // dense enough that the interpolation stays within a hundredth of a pixel
   // of PROJ wherever PROJ's shift changes smoothly. Where PROJ converts the
   // nodes round a cell of the grid by different operations (its conversion
-  // changes inside the cell, at the edge of the area of one of them), the
-  // positions in that cell are converted by PROJ itself (shiftDirect, one
-  // flag a cell, row by row). Where PROJ knows a shift for part of the chart
-  // only, the datum's shift found there (nearest the centre) carries on over
+  // changes inside the cell, at the edge of the area of one of them; flagged
+  // in shiftDirect, one flag a cell, row by row), the cell is divided, when
+  // first used, into a finer grid of nodes PROJ converts: the shift is
+  // interpolated between those nodes where PROJ converts them alike, and
+  // positions in the parts across the change are converted by PROJ itself. Where PROJ knows a shift
+  // for part of the chart only, the datum's shift found there (nearest the centre) carries on over
   // the rest. datumShiftLon and datumShiftLat are the shift at the image's
   // centre; no grid (0 nodes) means no shift.
   double datumShiftLon = 0;
@@ -165,8 +167,8 @@ struct ChartTransform {
   double shiftLeft = 0, shiftTop = 0, shiftStepX = 1, shiftStepY = 1;
   std::vector<double> shiftLon, shiftLat;
   std::vector<uint8_t> shiftDirect;
-  // PROJ's conversion of the datum for the cells converted directly (safe
-  // to use from any thread).
+  // PROJ's conversion of the datum for the cells across a change of it, and
+  // their finer grids (safe to use from any thread).
   std::shared_ptr<ChartDatumDirect> shiftConversion;
 };
 
@@ -247,6 +249,11 @@ int ChartKeysNorthUp(const ChartKeyHandle* keys, std::string* reason);
 std::string ChartProjectionName(int code);
 int ChartImageToGeo(const ChartKeyHandle* keys, double* x, double* y);
 int ChartGeoToImage(const ChartKeyHandle* keys, double* x, double* y);
+// How many times positions of the chart have had their datum's shift from
+// PROJ one by one (in a part of a cell of its shift grid across which
+// PROJ's conversion changes), by ChartImageToGeo and ChartGeoToImage: for
+// measures.
+unsigned long long ChartDirectShiftCount(const ChartKeyHandle* keys);
 
 // Affine mapping by three tiepoints (count must be 3): tiepoint k has source
 // (src[6k], src[6k+1]) and target (dst[6k], dst[6k+1]).

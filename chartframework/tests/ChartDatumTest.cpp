@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chartframework/ChartTransform.h"
@@ -475,6 +476,65 @@ TEST(ChartDatum, AcrossAChangeOfProjsConversionEveryPointIsWhereProjPutsIt) {
     std::printf("[ CROSSING ] %-26s PROJ's shift jumps by %.1f m at the line\n", c.name, jump);
     EXPECT_GT(jump, 1.0) << "no jump across the line";
   }
+}
+
+// Positions in a cell of the shift grid across which PROJ's conversion
+// changes (ED50 on the Spanish-French coast, the line a column of pixels)
+// are mostly interpolated between finer nodes PROJ converted: of a dense
+// set of them, few are handed to PROJ one by one, every one still within a
+// tenth of a pixel of PROJ's own answer, and several threads converting in
+// a cell first used at once get what one thread gets.
+TEST(ChartDatum, InACellAcrossAChangeMostPositionsAreInterpolated) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  const std::string dir = testenv::Folder("crossing-cell");
+  const std::string source = WriteSource(dir, 12000, 8000);
+  const std::string file = dir + "ed50-coast.tif";
+  const double ullr[4] = {480000, 4720000, 540000, 4680000};
+  ASSERT_TRUE(Translate(dir, source, "EPSG:23031", ullr, file));
+  Keys k(file);
+  ASSERT_NE(k.keys, nullptr);
+  const ChartTransform& t = k.keys->transform;
+  const auto cell = std::find(t.shiftDirect.begin(), t.shiftDirect.end(), 1);
+  ASSERT_NE(cell, t.shiftDirect.end()) << "no cell across the change";
+  const int cells = t.shiftColumns - 1, index = int(cell - t.shiftDirect.begin());
+  const double left = t.shiftLeft + (index % cells) * t.shiftStepX;
+  const double top = t.shiftTop + (index / cells) * t.shiftStepY;
+  constexpr int kAcross = 120;
+  std::vector<std::pair<double, double>> pixels;
+  for (int j = 0; j < kAcross; ++j)
+    for (int i = 0; i < kAcross; ++i)
+      pixels.emplace_back(left + t.shiftStepX * (i + 0.5) / kAcross,
+                          top + t.shiftStepY * (j + 0.5) / kAcross);
+  const unsigned long long before = ChartDirectShiftCount(k.keys);
+  std::vector<std::pair<double, double>> positions;
+  for (const auto& [x, y] : pixels) {
+    double lon = x, lat = y;
+    ASSERT_EQ(ChartImageToGeo(k.keys, &lon, &lat), 1);
+    positions.emplace_back(lon, lat);
+  }
+  const unsigned long long direct = ChartDirectShiftCount(k.keys) - before;
+  std::printf("[ CELL     ] %llu of %zu positions converted by PROJ one by one\n", direct,
+              pixels.size());
+  EXPECT_LT(direct * 20, pixels.size());
+  const Placement p = CheckAgainstGdal(dir, file, pixels, 0.1, true);
+  EXPECT_LE(p.worstPixels, 0.1);
+
+  Keys shared(file);
+  ASSERT_NE(shared.keys, nullptr);
+  std::vector<std::vector<std::pair<double, double>>> got(4);
+  std::vector<std::thread> threads;
+  for (auto& out : got)
+    threads.emplace_back([&pixels, &shared, &out] {
+      for (const auto& [x, y] : pixels) {
+        double lon = x, lat = y;
+        ChartImageToGeo(shared.keys, &lon, &lat);
+        out.emplace_back(lon, lat);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& out : got) EXPECT_EQ(out, positions);
 }
 
 // A datum code in the chart's own geographic system (as the program's own
