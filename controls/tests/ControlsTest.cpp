@@ -95,8 +95,12 @@ TEST(ValueEdits, AcceptAndRejectByType) {
     integer.setText(t);
     EXPECT_EQ(integer.IsValid(), ok) << t;
   }
-  integer.setText("1234");  // a fourth digit cannot be typed
-  EXPECT_EQ(integer.GetText(), "123");
+  // A fourth digit stays in the field as typed, never cut to "123", and is
+  // refused as beyond the range the three digits hold.
+  integer.setText("1234");
+  EXPECT_EQ(integer.GetText(), "1234");
+  EXPECT_FALSE(integer.IsValid());
+  EXPECT_EQ(integer.AcceptedText(), "a whole number from 0 to 999");
   integer.SetSigned(true);
   integer.setText("-12");
   EXPECT_TRUE(integer.IsValid());
