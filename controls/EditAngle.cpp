@@ -59,16 +59,18 @@ bool CEditAngle::IsBearing() const {
 }
 
 void CEditAngle::SetAngle(double radians) {
-  m_Angle.SetRadians(radians);
-  m_settingAngle = true;
-  Show(FormatFor(radians, m_format, m_decimals));
-  m_settingAngle = false;
+  CAngle angle = m_Angle;
+  angle.SetRadians(radians);
+  SetAngle(angle);
 }
 
 void CEditAngle::SetAngle(const CAngle& angle) {
   m_Angle = angle;
+  m_setAngle = angle;
+  m_angleShown = true;
+  m_shownText = FormatFor(angle.m_radians, m_format, m_decimals);
   m_settingAngle = true;
-  Show(FormatFor(angle.m_radians, m_format, m_decimals));
+  Show(m_shownText);
   m_settingAngle = false;
 }
 
@@ -185,9 +187,15 @@ bool CheckPositionEntry(CEditAngle* latitude, CEditAngle* longitude, QWidget* pa
 
 void CEditAngle::OnEdited() {
   // Never the angle of a text typed on the way: a text that is no angle
-  // (an emptied field too) holds no value.
+  // (an emptied field too) holds no value. The text SetAngle showed, typed
+  // back, is the angle it was given again, not its rounded reading.
+  const std::string text = GetText();
+  if (m_angleShown && text == m_shownText) {
+    m_Angle = m_setAngle;
+    return;
+  }
   double r;
-  m_Angle.SetRadians(ReadText(GetText(), &r) ? r : kNoValue);
+  m_Angle.SetRadians(ReadText(text, &r) ? r : kNoValue);
 }
 
 // ---------------------------------------------------------------------------

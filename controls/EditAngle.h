@@ -27,7 +27,8 @@ class CEditAngle : public CValueEdit {
   void SetAngle(double radians);
   void SetAngle(const CAngle& angle);
   // The angle the field holds (radians): the one set until the user types,
-  // then the angle of the text as it stands now; kNoValue (NoValue.h) while
+  // then the angle of the text as it stands now (the one set again when the
+  // text is the one SetAngle showed, which may round it); kNoValue (NoValue.h) while
   // the text is no angle of the field's kind, an emptied field among them,
   // so that no text typed on the way is ever taken.
   double GetAngle() const { return m_Angle.m_radians; }
@@ -72,6 +73,10 @@ class CEditAngle : public CValueEdit {
   int m_decimals = -1;
   int m_reference = -1;
   bool m_settingAngle = false;
+  // The angle SetAngle was given and the text it showed for it.
+  CAngle m_setAngle;
+  std::string m_shownText;
+  bool m_angleShown = false;
 };
 
 class CEditLat : public CEditAngle {

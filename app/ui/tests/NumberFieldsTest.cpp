@@ -381,6 +381,7 @@ class DialogWalker {
     if (!label.empty() && name.find(label) == std::string::npos)
       walked.push_back({title, name, "", "is named otherwise than its label \"" + label + "\""});
     const QString before = field->text();
+    const bool enteredBefore = field->m_bEntered;
     auto* angle = qobject_cast<CEditAngle*>(field);
     // Each text, and for an angle field the field emptied key by key ("" in
     // the list), is refused naming the field or kept as typed.
@@ -433,7 +434,11 @@ class DialogWalker {
           w.fault = "the box does not say \"" + word + "\": " + box;
       walked.push_back(w);
     }
+    // The field as it was: its text, and untouched if the user had not typed
+    // into it (a field that opened empty stays an untouched empty field, not
+    // one the user emptied, which the next field's OK would refuse first).
     field->setText(before);
+    field->m_bEntered = enteredBefore;
   }
 
   BoxAnswers* m_boxes;
