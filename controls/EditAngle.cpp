@@ -34,7 +34,11 @@ std::string FormatFor(double radians, int format, int decimals) {
 
 CEditAngle::CEditAngle(QWidget* parent, int id, int format)
     : CValueEdit(parent, id), m_format(format) {
-  connect(this, &QLineEdit::textEdited, this, [this] { OnEdited(); });
+  // The angle follows the text, whoever changes it, except while SetAngle
+  // shows the angle it was given (which the text may round).
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!m_settingAngle) OnEdited();
+  });
 }
 
 void CEditAngle::SetFormat(int format) {
@@ -44,14 +48,30 @@ void CEditAngle::SetFormat(int format) {
 
 void CEditAngle::SetDecimals(int decimals) { m_decimals = decimals; }
 
+void CEditAngle::SetBearingReference(int reference) {
+  m_reference = reference >= 0 && reference <= 2 ? reference : -1;
+  Recheck();
+}
+
+bool CEditAngle::IsBearing() const {
+  const int kind = GetAngleKind(m_format);
+  return kind == ANGLE_BEARING || kind == ANGLE_UNSIGNED_DEGREES;
+}
+
 void CEditAngle::SetAngle(double radians) {
-  m_Angle.SetRadians(radians);
-  Show(FormatFor(radians, m_format, m_decimals));
+  CAngle angle = m_Angle;
+  angle.SetRadians(radians);
+  SetAngle(angle);
 }
 
 void CEditAngle::SetAngle(const CAngle& angle) {
   m_Angle = angle;
-  Show(FormatFor(angle.m_radians, m_format, m_decimals));
+  m_setAngle = angle;
+  m_angleShown = true;
+  m_shownText = FormatFor(angle.m_radians, m_format, m_decimals);
+  m_settingAngle = true;
+  Show(m_shownText);
+  m_settingAngle = false;
 }
 
 bool CEditAngle::ParseAngleText(const std::string& t, int format, double* radians) {
@@ -61,9 +81,19 @@ bool CEditAngle::ParseAngleText(const std::string& t, int format, double* radian
   return true;
 }
 
+bool CEditAngle::ReadText(const std::string& t, double* radians, std::string* why) const {
+  const double r = IsBearing() ? ParseBearing(t.c_str(), m_format, m_reference, why)
+                               : ParseAngle(t.c_str(), m_format);
+  if (!IsBearing() && why)
+    *why = HasValue(r) ? std::string() : AngleRefusalReason(t.c_str(), m_format);
+  if (!HasValue(r)) return false;
+  *radians = r;
+  return true;
+}
+
 bool CEditAngle::IsValid() const {
   double r;
-  return ParseAngleText(GetText(), m_format, &r);
+  return ReadText(GetText(), &r);
 }
 
 std::string CEditAngle::FieldName() const {
@@ -92,18 +122,13 @@ std::string CEditAngle::AcceptedText() const {
       return "a longitude between 180W and 180E";
     case ANGLE_BEARING:
     case ANGLE_UNSIGNED_DEGREES:
-      return "a bearing between 0 and 360 degrees";
+      return "a bearing from 0 to 360";
     default:
       return "an angle";
   }
 }
 
-bool CEditAngle::IsEntryAccepted() const {
-  if (IsDisplayOnly() || !isEnabled() || IsValid()) return true;
-  return GetText().find_first_not_of(' ') == std::string::npos;
-}
-
-void CEditAngle::RefuseEntry(QWidget* parent) { CheckEntry(parent, true); }
+void CEditAngle::RefuseEntry(QWidget* parent) { CheckEntry(parent, IsEmptyAllowed()); }
 
 bool CEditAngle::CheckEntry(QWidget* parent, bool emptyAllowed) {
   if (IsDisplayOnly() || IsValid()) return true;
@@ -124,22 +149,28 @@ bool CEditAngle::CheckEntry(QWidget* parent, bool emptyAllowed) {
       break;
     case ANGLE_BEARING:
     case ANGLE_UNSIGNED_DEGREES:
-      range = "a bearing lies between 0 and 360 degrees";
+      range = "enter a bearing from 0 to 360";
       break;
     default:
       range = "enter an angle";
       break;
   }
   // What is wrong with the text, as the grammar tells it (a letter that is
-  // no part of an angle, an exponent, a fourth number...); a text written as
-  // an angle but beyond the kind's limits is answered with the range.
-  const std::string why = AngleRefusalReason(t.c_str(), m_format);
+  // no part of an angle, an exponent, a fourth number, a sign before a
+  // bearing...); a text written as an angle but beyond the kind's limits is
+  // answered with the range.
+  std::string why;
+  double r;
+  ReadText(t, &r, &why);
   std::string message;
   if (t.empty())
     message = Format("%s: no value entered; %s.", name.c_str(), range.c_str());
   else if (!why.empty())
     message = Format("%s: \"%s\" is not valid: %s; enter %s.", name.c_str(), t.c_str(), why.c_str(),
                      AcceptedText().c_str());
+  else if (IsBearing())
+    message =
+        Format("%s: \"%s\" is not valid; %s degrees.", name.c_str(), t.c_str(), range.c_str());
   else
     message = Format("%s: \"%s\" is not valid; %s, with minutes and seconds below 60.",
                      name.c_str(), t.c_str(), range.c_str());
@@ -155,8 +186,16 @@ bool CheckPositionEntry(CEditAngle* latitude, CEditAngle* longitude, QWidget* pa
 }
 
 void CEditAngle::OnEdited() {
+  // Never the angle of a text typed on the way: a text that is no angle
+  // (an emptied field too) holds no value. The text SetAngle showed, typed
+  // back, is the angle it was given again, not its rounded reading.
+  const std::string text = GetText();
+  if (m_angleShown && text == m_shownText) {
+    m_Angle = m_setAngle;
+    return;
+  }
   double r;
-  if (ParseAngleText(GetText(), m_format, &r)) m_Angle.SetRadians(r);
+  m_Angle.SetRadians(ReadText(text, &r) ? r : kNoValue);
 }
 
 // ---------------------------------------------------------------------------

@@ -26,30 +26,44 @@ class CEditAngle : public CValueEdit {
   void SetDecimals(int decimals);
   void SetAngle(double radians);
   void SetAngle(const CAngle& angle);
-  // The edited angle (radians): m_Angle follows every valid text.
+  // The angle the field holds (radians): the one set until the user types,
+  // then the angle of the text as it stands now (the one set again when the
+  // text is the one SetAngle showed, which may round it); kNoValue (NoValue.h) while
+  // the text is no angle of the field's kind, an emptied field among them,
+  // so that no text typed on the way is ever taken.
   double GetAngle() const { return m_Angle.m_radians; }
   bool IsValid() const override;
+  // A bearing field (kinds 2 and 17, 0 to 360 degrees) takes the letter of
+  // its bearing reference after the bearing ("045T", "045 °T"): 0 true (the
+  // default of CEditGyro), 1 magnetic, 2 compass, -1 no letter (a plain
+  // number of degrees, such as a course change). Every bearing field refuses
+  // a sign: "-5" is never read as 355 or as 005.
+  void SetBearingReference(int reference);
+  int GetBearingReference() const { return m_reference; }
+  bool IsBearing() const;
   // Asked before a dialog takes the value (its OK): true when the field holds
   // an angle of its kind, or only shows a value. Otherwise the user is told
   // which field is wrong (empty, a latitude beyond 90 degrees, a longitude
-  // beyond 180, minutes or seconds of 60 or more), the field gets the focus and the answer is
-  // false: the dialog stays open and takes nothing.
-  // With emptyAllowed an empty field passes too (a bearing left without a
-  // value keeps the one it had).
+  // beyond 180, a bearing with a sign or beyond 360, minutes or seconds of
+  // 60 or more), the field gets the focus and the answer is false: the
+  // dialog stays open and takes nothing.
+  // With emptyAllowed an empty field passes too; its angle is then no value.
   bool CheckEntry(QWidget* parent = nullptr, bool emptyAllowed = false);
   // The field's name in the messages: the one set, else by its kind
   // ("Latitude", "Longitude"), else its label's, else "Angle".
   std::string FieldName() const override;
   std::string AcceptedText() const override;
-  // The check every dialog makes on OK: typed text that is no angle of the
-  // field's kind is refused (CheckEntry with an empty field allowed; a
-  // dialog that needs a value asks CheckEntry itself).
-  bool IsEntryAccepted() const override;
+  // The check every dialog makes on OK (CValueEdit's): typed text that is no
+  // angle of the field's kind is refused, and so is a field the user emptied,
+  // unless SetEmptyAllowed says "no value" is an answer the dialog takes.
   void RefuseEntry(QWidget* parent) override;
   // Reads an angle text by a format word: false when ParseAngle does not
   // accept it (an empty text, a value out of range, minutes or seconds of 60
   // or more, a text with no number).
   static bool ParseAngleText(const std::string& text, int format, double* radians);
+  // Reads the text as this field takes it (ParseAngleText, or ParseBearing
+  // for a bearing field); why, when given, says what is wrong.
+  bool ReadText(const std::string& text, double* radians, std::string* why = nullptr) const;
 
   CAngle m_Angle;
 
@@ -57,6 +71,12 @@ class CEditAngle : public CValueEdit {
   void OnEdited();
   int m_format;
   int m_decimals = -1;
+  int m_reference = -1;
+  bool m_settingAngle = false;
+  // The angle SetAngle was given and the text it showed for it.
+  CAngle m_setAngle;
+  std::string m_shownText;
+  bool m_angleShown = false;
 };
 
 class CEditLat : public CEditAngle {
@@ -77,7 +97,9 @@ class CEditGyro : public CEditAngle {
   Q_OBJECT
  public:
   explicit CEditGyro(QWidget* parent = nullptr, int id = 0)
-      : CEditAngle(parent, id, ANGLE_UNSIGNED_DEGREES | ANGLE_PREFERRED) {}
+      : CEditAngle(parent, id, ANGLE_UNSIGNED_DEGREES | ANGLE_PREFERRED) {
+    SetBearingReference(0);
+  }
 };
 
 // A read-only angle.

@@ -263,8 +263,9 @@ double CEditReal::GetReal() const {
 CEditInt::CEditInt(QWidget* parent, int id) : CValueEdit(parent, id) {}
 
 void CEditInt::SetLength(int digits) {
+  // The text is taken whole, never cut at the length: a number of more
+  // digits is refused on OK with the range, not read as its first digits.
   m_digits = digits <= 0 || digits > 9 ? 9 : digits;
-  setMaxLength(m_digits + (m_signed ? 1 : 0));
   Recheck();
 }
 

@@ -112,7 +112,8 @@ class CEditInt : public CValueEdit {
   Q_OBJECT
  public:
   explicit CEditInt(QWidget* parent = nullptr, int id = 0);
-  // Most digits accepted (0: up to 9).
+  // Most digits accepted (0: up to 9); a longer text stays in the field
+  // as typed and is refused as beyond the range.
   void SetLength(int digits);
   void SetSigned(bool on = true) {
     m_signed = on;

@@ -1,6 +1,7 @@
 #include "foundation/AngleFormat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -340,14 +341,34 @@ int HemisphereSign(char c, int format) {
   return 0;
 }
 
+// The marks written in UTF-8 as sailors type them, beside the plain ones:
+// the degree sign, the masculine ordinal and the ring above for degrees; the
+// prime and the typographic apostrophe for minutes; the double prime for
+// seconds.
+struct MarkSpelling {
+  const char* bytes;
+  int mark;
+};
+constexpr MarkSpelling kMarkSpellings[] = {
+    {"\xC2\xB0", 1},      // U+00B0 degree sign
+    {"\xC2\xBA", 1},      // U+00BA masculine ordinal indicator
+    {"\xCB\x9A", 1},      // U+02DA ring above
+    {"\xE2\x80\xB2", 2},  // U+2032 prime
+    {"\xE2\x80\x99", 2},  // U+2019 right single quotation mark
+    {"\xE2\x80\xB3", 3},  // U+2033 double prime
+};
+
 // The unit mark at s[*i], if any, moved past: 1 degree sign, 2 minute mark,
 // 3 second mark, 4 the grads mark 'g'; 0 for none.
 int ReadUnitMark(const std::string& s, size_t* i) {
   const size_t at = *i;
   if (at >= s.size()) return 0;
-  if (s[at] == '\xC2' && at + 1 < s.size() && s[at + 1] == '\xB0') {
-    *i += 2;
-    return 1;
+  for (const MarkSpelling& spelling : kMarkSpellings) {
+    const size_t length = std::char_traits<char>::length(spelling.bytes);
+    if (s.compare(at, length, spelling.bytes) == 0) {
+      *i += length;
+      return spelling.mark;
+    }
   }
   int mark = 0;
   switch (s[at]) {
@@ -407,7 +428,12 @@ std::string CharacterAt(const std::string& s, size_t i) {
     length = 0;
   }
   if (length == 0 || c < 0x20 || c == 0x7F) return Format("the byte 0x%02X", c);
-  return "\"" + s.substr(i, length) + "\"";
+  // Blanks that look like a space but are none (pasted from a web page or a
+  // word processor) are named, as a quoted blank cannot be told apart.
+  const std::string character = s.substr(i, length);
+  if (character == "\xC2\xA0") return "a no-break space";
+  if (character == "\xE2\x80\xAF") return "a narrow no-break space";
+  return "\"" + character + "\"";
 }
 
 bool IsLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -444,11 +470,14 @@ std::string CharacterFault(const std::string& s, size_t i, int format) {
       return "the decimal mark " + quoted + " has no digits before it";
     return "the decimal mark " + quoted + " is out of place";
   }
-  if (c == '\'' || c == '"' || c == '\xB0' ||
-      (c == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xB0'))
-    return std::string(c == '\''  ? "the minute mark \"'\""
-                       : c == '"' ? "the second mark '\"'"
-                                  : "the degree sign") +
+  size_t past = i;
+  if (const int mark = ReadUnitMark(s, &past); mark >= 1 && mark <= 3)
+    return std::string(mark == 2   ? "the minute mark "
+                       : mark == 3 ? "the second mark "
+                                   : "the ") +
+           (mark == 1  ? "degree sign"
+            : c == '"' ? "'\"'"
+                       : CharacterAt(s, i)) +
            " is out of place; each mark follows its own number directly";
   if (HemisphereSign(c, format))  // a letter of the field's own kind, a second time
     return "the letter " + quoted + " is a second hemisphere letter or stands inside the numbers";
@@ -468,6 +497,7 @@ std::string CharacterFault(const std::string& s, size_t i, int format) {
   if (c == 'l' || c == 'I')
     return "the letter " + quoted + " is no part of an angle (a one is the digit 1)";
   if (IsLetterChar(c)) return "the letter " + quoted + " is no part of an angle";
+  if (quoted[0] == 'a') return quoted + " is no part of an angle; type a plain space";
   return (quoted[0] == '"' ? "the character " + quoted : quoted) + " is no part of an angle";
 }
 
@@ -631,6 +661,76 @@ std::string AngleRefusalReason(const char* text, int format) {
   std::string why;
   ReadAngle(text, format, &why);
   return why;
+}
+
+namespace {
+
+// The length of a degree sign that ends text, in any of its spellings; 0
+// when the text ends otherwise.
+size_t TrailingDegreeSign(const std::string& text) {
+  if (!text.empty() && text.back() == '\xB0' &&
+      (text.size() < 2 || static_cast<unsigned char>(text[text.size() - 2]) < 0x80))
+    return 1;
+  for (const MarkSpelling& spelling : kMarkSpellings) {
+    const std::string bytes = spelling.bytes;
+    if (spelling.mark == 1 && text.size() >= bytes.size() &&
+        text.compare(text.size() - bytes.size(), bytes.size(), bytes) == 0)
+      return bytes.size();
+  }
+  return 0;
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && IsBlankChar(text.back())) text.pop_back();
+  return text;
+}
+
+const char* const kReferenceNames[3] = {"a true", "a magnetic", "a compass"};
+
+}  // namespace
+
+double ParseBearing(const char* text, int format, int referenceLetter, std::string* why) {
+  std::string scratch;
+  std::string& fault = why ? *why : scratch;
+  fault.clear();
+  if (!text) {
+    fault = "no number";
+    return kNoValue;
+  }
+  std::string s(text);
+  const size_t first = s.find_first_not_of(" \t");
+  if (first != std::string::npos && (s[first] == '+' || s[first] == '-')) {
+    fault = "a bearing takes no sign";
+    return kNoValue;
+  }
+  // The reference letter at the end, after the number, its degree sign or
+  // the program's own blank and degree sign before the letter.
+  const size_t last = s.find_last_not_of(" \t");
+  if (last != std::string::npos && last > 0) {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(s[last])));
+    for (int reference = 0; reference < 3; ++reference) {
+      const std::string own = GetBearingModeSuffix(reference, 0);
+      if (own.size() != 1 || letter != own[0]) continue;
+      if (reference != referenceLetter) {
+        fault =
+            Format("the letter \"%c\" marks %s bearing; ", s[last], kReferenceNames[reference]) +
+            (referenceLetter >= 0 && referenceLetter < 3
+                 ? std::string(kReferenceNames[referenceLetter]) + " bearing is entered here"
+                 : std::string("this field takes no reference letter"));
+        return kNoValue;
+      }
+      std::string head = WithoutTrailingBlanks(s.substr(0, last));
+      const size_t degree = TrailingDegreeSign(head);
+      // A degree sign after a blank belongs to the letter (as the program
+      // shows "045 <degree sign>T"); one right after the digits stays on the
+      // number.
+      if (degree && head.size() > degree && IsBlankChar(head[head.size() - degree - 1]))
+        head = WithoutTrailingBlanks(head.substr(0, head.size() - degree));
+      s = head;
+      break;
+    }
+  }
+  return ReadAngle(s.c_str(), format, why);
 }
 
 int ReadAngleSetting(const char* name, int defaultValue) {

@@ -60,11 +60,14 @@ std::string FormatAngleEx(double radians, int format, unsigned decimals);
 //   fraction = decimal digit+
 //   decimal  = "." ; or "," when the text holds no "."
 //   sep      = blank+ after a number without its mark, blank* after one
-//   mark     = the number's own unit: the degree sign (UTF-8 "°" or the single
-//              Windows-1252 byte 0xB0) after the degrees, "'" after the
-//              minutes, '"' after the seconds, each written directly after
-//              the digits (or between the whole part and the fraction, as
-//              the formatters write "30'.500")
+//   mark     = the number's own unit, written directly after the digits (or
+//              between the whole part and the fraction, as the formatters
+//              write "30'.500"):
+//              after the degrees: the degree sign (UTF-8 "°" or the single
+//                Windows-1252 byte 0xB0), "º" (U+00BA) or "˚" (U+02DA);
+//              after the minutes: "'", the prime "′" (U+2032) or the
+//                typographic apostrophe "’" (U+2019);
+//              after the seconds: '"' or the double prime "″" (U+2033)
 //   blank    = " " | tab
 //
 // Grads: one number only, its mark "g" ("100g", "050g.0W"), no other mark.
@@ -84,12 +87,27 @@ std::string FormatAngleEx(double radians, int format, unsigned decimals);
 double ParseAngle(const char* text, int format);
 // Why ParseAngle refuses the text, in words a user can act on, naming what
 // is wrong: a letter or character that is no part of an angle ("the letter
-// "O" is no part of an angle (a zero is the digit 0)"), a letter of the other
-// kind, an exponent, a fourth number, a sign or mark out of place. Empty when
+// "O" is no part of an angle (a zero is the digit 0)", "a no-break space is
+// no part of an angle"), a letter of the other kind, an exponent, a fourth
+// number, a sign or mark out of place. Empty when
 // the text reads, and when it is written by the grammar and only its value
 // lies beyond the kind's limits ("95 N", "41 60.000N"): the caller words
 // those with the kind's range.
 std::string AngleRefusalReason(const char* text, int format);
+
+// A bearing or direction typed into a field that states 0 to 360 (kinds 2
+// and 17): the text of ParseAngle without a sign, optionally followed by the
+// letter of the field's reference, as the program shows it beside a bearing:
+//
+//   bearing = blank* numbers [blank* ["°"] blank* reference] blank*
+//
+// where reference is the letter of the bearing reference (0 "T", 1 "M",
+// 2 "C"; either case) and referenceLetter < 0 takes no letter ("045T",
+// "045 °T" and "045°T" read as 45 degrees in a true field). A sign ("-5",
+// "+5") is refused: a bearing is never turned into another one. Radians, or
+// kNoValue; *why (when given) says what is wrong in words, empty when the
+// text is written as a bearing and only its value lies beyond 360.
+double ParseBearing(const char* text, int format, int referenceLetter, std::string* why = nullptr);
 
 int GetAngleDecimals(int format);
 int ResolveAngleFormat(int format);

@@ -13,12 +13,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "controls/EditAngle.h"
 #include "controls/EditReal.h"
 #include "controls/MyMessageBox.h"
+#include "foundation/NoValue.h"
 #include "platform/core/DialogIds.h"
 #include "platform/qt/CheckedField.h"
 #include "platform/qt/Dialog.h"
@@ -75,11 +77,15 @@ class CTestDlg : public CDialog {
     latitude = new CEditLat(this, 1003);
     latitude->SetAngle(0.7);
     form->addRow("Latitude:", latitude);
+    bearing = new CEditGyro(this, 1004);
+    bearing->SetAngle(45 * 0.017453292519943);
+    form->addRow("Bows", bearing);
     AddOkCancel(layout);
   }
   CEditReal* radius;
   CEditInt* count;
   CEditLat* latitude;
+  CEditGyro* bearing;
   int oks = 0;
 
  protected:
@@ -242,4 +248,81 @@ TEST(CheckedFields, OnlyFieldsThatTakeTextAreAsked) {
   EXPECT_EQ(FindRefusedField(&dlg), dlg.radius);
   dlg.radius->SetEmptyAllowed(true);
   EXPECT_EQ(FindRefusedField(&dlg), nullptr);
+}
+
+// A bearing field and a whole number, typed key by key: a field emptied on
+// the way is refused (or, where the dialog takes "no value", holds none),
+// never the angle of a text typed on the way; a sign is refused; the
+// reference letter is taken; a number longer than the field's digits stays
+// whole and is refused with the range.
+TEST(CheckedFields, EmptiedSignedAndOverLongTextsAreRefusedNotCutOrTakenOnTheWay) {
+  constexpr double kDeg = 0.017453292519943;
+  const struct {
+    const char* bearing;  // null: untouched; "": emptied key by key
+    const char* count;
+    bool emptyAllowed;
+    const char* refused;  // what the box says; null: taken
+    double degrees;       // the bearing's angle after typing (kNoValue: none)
+  } cases[] = {
+      {"", nullptr, false, "Bows: no value entered; enter a bearing from 0 to 360.", kNoValue},
+      {"", nullptr, true, nullptr, kNoValue},
+      {"-5", nullptr, false, "Bows: \"-5\" is not valid: a bearing takes no sign", kNoValue},
+      {"+5", nullptr, false, "a bearing takes no sign", kNoValue},
+      {"361", nullptr, false, "enter a bearing from 0 to 360 degrees", kNoValue},
+      {"090T", nullptr, false, nullptr, 90},
+      {"090 \xC2\xB0T", nullptr, false, nullptr, 90},
+      {"090\xE2\x80\xB2", nullptr, false, "minute mark", kNoValue},
+      {"090\xC2\xA0T", nullptr, false, "a no-break space", kNoValue},
+      {nullptr, "1200", false,
+       "Timeout Interval: \"1200\" is not valid; enter a whole number from 1 to 999 seconds.", 45},
+      {nullptr, "12345", false, "\"12345\"", 45},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.bearing ? c.bearing : "-") + " / " +
+                             (c.count ? c.count : "-") + (c.emptyAllowed ? " (empty allowed)" : "");
+    Boxes boxes;
+    CTestDlg dlg;
+    dlg.bearing->SetEmptyAllowed(c.emptyAllowed);
+    std::string countText;
+    double angle = 0;
+    qttest::OnNextModal([&](QWidget*) {
+      if (c.bearing) {
+        dlg.bearing->setFocus();
+        dlg.bearing->end(false);
+        // "045" emptied backspace by backspace passes "04" and "0", angles.
+        while (!dlg.bearing->text().isEmpty()) QTest::keyClick(dlg.bearing, Qt::Key_Backspace);
+        // Marks and blanks beyond ASCII are pasted, as no key types them.
+        const std::string text = c.bearing;
+        const size_t ascii =
+            std::find_if(text.begin(), text.end(), [](char ch) { return ch & 0x80; }) -
+            text.begin();
+        QTest::keyClicks(dlg.bearing, QString::fromStdString(text.substr(0, ascii)));
+        dlg.bearing->insert(QString::fromUtf8(text.substr(ascii)));
+      }
+      if (c.count) TypeOver(dlg.count, c.count);
+      countText = dlg.count->GetText();
+      angle = dlg.bearing->GetAngle();
+      dlg.findChild<QPushButton*>("1")->click();
+      qttest::WaitFor([&] { return !boxes.texts.empty() || !dlg.isVisible(); });
+      if (dlg.isVisible()) dlg.findChild<QPushButton*>("2")->click();
+    });
+    const int rc = dlg.DoModal();
+    if (c.count) {
+      EXPECT_EQ(countText, c.count) << what << ": the text was cut";
+    }
+    if (c.degrees == kNoValue) {
+      EXPECT_EQ(angle, kNoValue) << what;
+    } else {
+      EXPECT_NEAR(angle, c.degrees * kDeg, 1e-12) << what;
+    }
+    if (!c.refused) {
+      EXPECT_EQ(rc, IDOK) << what;
+      EXPECT_TRUE(boxes.texts.empty()) << what;
+      continue;
+    }
+    EXPECT_EQ(rc, IDCANCEL) << what;
+    EXPECT_EQ(dlg.oks, 0) << what;
+    ASSERT_EQ(boxes.texts.size(), 1u) << what;
+    EXPECT_NE(boxes.texts[0].find(c.refused), std::string::npos) << boxes.texts[0];
+  }
 }

@@ -25,6 +25,7 @@
 #include "controls/ProgressBar.h"
 #include "foundation/AngleFormat.h"
 #include "foundation/AppServices.h"
+#include "foundation/NoValue.h"
 #include "foundation/PositionText.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Resources.h"
@@ -95,8 +96,12 @@ TEST(ValueEdits, AcceptAndRejectByType) {
     integer.setText(t);
     EXPECT_EQ(integer.IsValid(), ok) << t;
   }
-  integer.setText("1234");  // a fourth digit cannot be typed
-  EXPECT_EQ(integer.GetText(), "123");
+  // A fourth digit stays in the field as typed, never cut to "123", and is
+  // refused as beyond the range the three digits hold.
+  integer.setText("1234");
+  EXPECT_EQ(integer.GetText(), "1234");
+  EXPECT_FALSE(integer.IsValid());
+  EXPECT_EQ(integer.AcceptedText(), "a whole number from 0 to 999");
   integer.SetSigned(true);
   integer.setText("-12");
   EXPECT_TRUE(integer.IsValid());
@@ -149,11 +154,20 @@ TEST(AngleEdits, ParseEveryStyleOfTheAngleFormats) {
       edit.SetAngle(k.value);
       const std::string shown = edit.GetText();
       ASSERT_FALSE(shown.empty()) << format;
-      // Typed back by the user, the text reads as the same angle.
-      edit.setText(QString::fromStdString(shown));
-      emit edit.textEdited(edit.text());
+      // The text reads as the same angle.
+      double read = 0;
+      EXPECT_TRUE(edit.ReadText(shown, &read)) << shown << " format " << format;
+      EXPECT_NEAR(read, k.value, 2e-6) << shown << " format " << format;
       EXPECT_TRUE(edit.IsValid()) << shown << " format " << format;
-      EXPECT_NEAR(edit.m_Angle.m_radians, k.value, 2e-6) << shown << " format " << format;
+      // Emptied, the field holds no value; the shown text typed back is the
+      // angle it was given again, not its rounded reading.
+      edit.setText("");
+      EXPECT_EQ(edit.GetAngle(), kNoValue) << format;
+      edit.setText(QString::fromStdString(shown));
+      EXPECT_EQ(edit.GetAngle(), k.value) << shown << " format " << format;
+      // Another text is read as it stands.
+      edit.setText(QString::fromStdString(shown + " "));
+      EXPECT_NEAR(edit.GetAngle(), read, 1e-15) << shown << " format " << format;
     }
   }
   // The preferred styles follow the user's choice.

@@ -217,7 +217,7 @@ void CRoutePassagePlanDlg::UpdateTidesControls() {
 
 void CRoutePassagePlanDlg::OnOK() {
   // A typed set that is no bearing is refused, not passed over.
-  if (m_set->isEnabled() && !m_set->CheckEntry(this, true)) return;
+  if (m_set->isEnabled() && !m_set->CheckValue(this)) return;
   int mode = 0;
   if (m_useTides->isChecked())
     mode = m_automatic->isChecked() ? 2 : (m_manual->isChecked() ? 1 : 0);

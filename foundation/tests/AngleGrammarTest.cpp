@@ -32,8 +32,14 @@ struct Reference {
 
 // The pattern pieces of the grammar.
 const std::string kBlank = "[ \\t]";
-const std::string kDegreeMark = "(?:\xC2\xB0|\xB0)";
-const std::string kMarks[3] = {kDegreeMark, "'", "\""};
+// Each mark in every spelling the grammar names: the degree sign (UTF-8 or
+// the byte 0xB0), the masculine ordinal U+00BA and the ring above U+02DA;
+// the apostrophe, the prime U+2032 and the typographic apostrophe U+2019;
+// the double quote and the double prime U+2033.
+const std::string kDegreeMark = "(?:\xC2\xB0|\xB0|\xC2\xBA|\xCB\x9A)";
+const std::string kMinuteMark = "(?:'|\xE2\x80\xB2|\xE2\x80\x99)";
+const std::string kSecondMark = "(?:\"|\xE2\x80\xB3)";
+const std::string kMarks[3] = {kDegreeMark, kMinuteMark, kSecondMark};
 
 std::string LetterClass(int format) {
   const int kind = format & 0x1F;
@@ -139,14 +145,17 @@ class Texts {
   bool OneIn(uint32_t n) { return Below(n) == 0; }
 
   // One piece of the alphabet: a single byte (the digits twice as likely as
-  // the rest), the degree sign in UTF-8 or the prime sign.
+  // the rest), or a mark or blank spelled in UTF-8.
   std::string Piece() {
     static const std::string bytes =
         "01234567890123456789 \t.,'\"+-NSEWnsewOlexgGD#;:/*"
         "\xB0\xC2\x01\xA0\xFF";
-    const uint32_t k = Below(static_cast<uint32_t>(bytes.size()) + 2);
-    if (k == bytes.size()) return "°";
-    if (k == bytes.size() + 1) return "\xE2\x80\xB2";
+    static const char* const spelled[] = {
+        "°",        "\xE2\x80\xB2", "\xE2\x80\xB3", "\xE2\x80\x99",
+        "\xC2\xBA", "\xCB\x9A",     "\xC2\xA0",     "\xE2\x80\x9D"};
+    constexpr uint32_t kSpelled = sizeof spelled / sizeof spelled[0];
+    const uint32_t k = Below(static_cast<uint32_t>(bytes.size()) + kSpelled);
+    if (k >= bytes.size()) return spelled[k - bytes.size()];
     return std::string(1, bytes[k]);
   }
 
@@ -183,7 +192,15 @@ class Texts {
       s += Digits(max, k == 0 ? static_cast<int>(Below(4)) : static_cast<int>(Below(3)));
       const bool markFirst = OneIn(2);
       static const char* const ownMarks[] = {"°", "'", "\"", "\""};
-      const char* mark = OneIn(3) ? (k == 0 && OneIn(2) ? "\xB0" : ownMarks[k]) : marks[Below(7)];
+      // The same marks as sailors type them: U+00BA and U+02DA for degrees,
+      // U+2032 and U+2019 for minutes, U+2033 for seconds.
+      static const char* const typedMarks[][2] = {{"\xC2\xBA", "\xCB\x9A"},
+                                                  {"\xE2\x80\xB2", "\xE2\x80\x99"},
+                                                  {"\xE2\x80\xB3", "\xE2\x80\xB3"},
+                                                  {"\xE2\x80\xB3", "\xE2\x80\xB3"}};
+      const char* mark = OneIn(3)   ? (k == 0 && OneIn(2) ? "\xB0" : ownMarks[k])
+                         : OneIn(4) ? typedMarks[k][Below(2)]
+                                    : marks[Below(7)];
       if (markFirst) s += mark;
       if (withFraction && k == fractionAt) {
         s += OneIn(3) ? "," : ".";
@@ -308,6 +325,27 @@ TEST(AngleGrammar, TypedTexts) {
       {"071 20 W", ANGLE_SIGNED_LONGITUDE | ANGLE_DEGREES, -lon},
       {"041 30 W", 0, -lat},
       {"100g.00N", ANGLE_LATITUDE | ANGLE_GRADS, 90},
+      // The marks as web pages and phones write them.
+      {"41\xC2\xBA"
+       "30\xE2\x80\xB2N",
+       ANGLE_LATITUDE_DM, lat},  // 41º30′N
+      {"41\xCB\x9A 30\xE2\x80\x99 15\xE2\x80\xB3 N", ANGLE_LATITUDE_DM,
+       lat + 15 / 3600.0},                                                  // 41˚ 30’ 15″ N
+      {"41\xC2\xB0 30\xE2\x80\x99.5N", ANGLE_LATITUDE_DM, 41 + 30.5 / 60},  // 41° 30’.5N
+      {"071\xC2\xB0 20\xE2\x80\xB2.000W", ANGLE_LONGITUDE_DM, -lon},
+      {"045\xC2\xBA", ANGLE_BEARING | ANGLE_DEGREES, 45},
+      {"045.5\xCB\x9A", ANGLE_BEARING | ANGLE_DEGREES, 45.5},
+      {"41 30\xE2\x80\xB2 15.5\xE2\x80\xB3N", ANGLE_LATITUDE_DM, lat + 15.5 / 3600.0},
+      // Each still after its own number only; a no-break space is no blank.
+      {"41\xE2\x80\xB2 30", ANGLE_LATITUDE_DM, kRefused},
+      {"41 30\xE2\x80\xB3", ANGLE_LATITUDE_DM, kRefused},
+      {"41\xE2\x80\x99 30", ANGLE_LATITUDE_DM, kRefused},
+      {"41\xC2\xBA\xC2\xB0 30", ANGLE_LATITUDE_DM, kRefused},
+      {"41 30\xC2\xBA", ANGLE_LATITUDE_DM, kRefused},
+      {"41\xC2\xA0"
+       "30N",
+       ANGLE_LATITUDE_DM, kRefused},
+      {"41 30\xE2\x80\xB2\xE2\x80\xB2", ANGLE_LATITUDE_DM, kRefused},
       // A letter for a digit, a letter of the other kind, an exponent.
       {"41 3O.000N", ANGLE_LATITUDE_DM, kRefused},
       {"071 2O.000W", ANGLE_LONGITUDE_DM, kRefused},
@@ -397,6 +435,16 @@ TEST(AngleGrammar, RefusalsSayWhatIsWrong) {
       {"41 .5", lat, {"no digits before it"}},
       {"41' 30", lat, {"minute mark follows the degrees"}},
       {"41 ° 30", lat, {"degree sign", "out of place"}},
+      {"41\xE2\x80\xB2 30", lat, {"minute mark follows the degrees"}},
+      {"41 30\xE2\x80\xB3", lat, {"second mark follows the minutes"}},
+      {"41 \xCB\x9A 30", lat, {"degree sign", "out of place"}},
+      {"41 \xE2\x80\xB2 30", lat, {"minute mark \"\xE2\x80\xB2\"", "out of place"}},
+      // A no-break space is named as such, not quoted as a blank.
+      {"41\xC2\xA0"
+       "30.000N",
+       lat,
+       {"a no-break space", "plain space"}},
+      {"41 30.000\xE2\x80\xAFN", lat, {"a narrow no-break space"}},
       {"", lat, {"no number"}},
       {"N", lat, {"no number"}},
       // Written as an angle, only beyond the limits: the range says it.
@@ -414,7 +462,83 @@ TEST(AngleGrammar, RefusalsSayWhatIsWrong) {
     }
     for (const std::string& w : c.words)
       EXPECT_NE(why.find(w), std::string::npos) << Shown(c.text) << ": " << why;
+    EXPECT_EQ(why.find("character \"\xC2\xA0\""), std::string::npos) << why;
   }
+}
+
+// A bearing typed into a field that states 0 to 360: no sign, and the
+// letter of the field's own reference after it, as the program shows it
+// ("045 °T").
+TEST(AngleGrammar, BearingsTakeNoSignAndTheirOwnReferenceLetter) {
+  constexpr double kRefused = kNoValue;
+  const int deg = ANGLE_UNSIGNED_DEGREES | ANGLE_DEGREES, dms = ANGLE_BEARING | ANGLE_DMS;
+  const int none = -1, trueRef = 0, magnetic = 1, compass = 2;
+  const struct {
+    const char* text;
+    int format, reference;
+    double degrees;
+    const char* why;  // words of the reason; null when read, "" only out of range
+  } cases[] = {
+      {"045", deg, trueRef, 45, nullptr},
+      {" 045 ", deg, none, 45, nullptr},
+      {"360", deg, trueRef, 360, nullptr},
+      {"0", deg, trueRef, 0, nullptr},
+      {"045T", deg, trueRef, 45, nullptr},
+      {"045t", deg, trueRef, 45, nullptr},
+      {"045 T", deg, trueRef, 45, nullptr},
+      {"045\xC2\xB0T", deg, trueRef, 45, nullptr},
+      {"045 \xC2\xB0T", deg, trueRef, 45, nullptr},  // as the program shows it
+      {"045 \xC2\xB0 T ", deg, trueRef, 45, nullptr},
+      {"045 \xC2\xBAT", deg, trueRef, 45, nullptr},
+      {"045.5 \xC2\xB0T", deg, trueRef, 45.5, nullptr},
+      {"045M", deg, magnetic, 45, nullptr},
+      {"045 \xC2\xB0"
+       "C",
+       deg, compass, 45, nullptr},
+      {"045\xC2\xB0 30' T", dms, trueRef, 45.5, nullptr},
+      {"045\xC2\xB0 30\xE2\x80\xB2T", dms, trueRef, 45.5, nullptr},
+      // A sign is refused, never read as another bearing.
+      {"-5", deg, trueRef, kRefused, "no sign"},
+      {"-90", deg, trueRef, kRefused, "no sign"},
+      {" -45", deg, none, kRefused, "no sign"},
+      {"+5", deg, trueRef, kRefused, "no sign"},
+      {"- 5", dms, magnetic, kRefused, "no sign"},
+      {"-5T", deg, trueRef, kRefused, "no sign"},
+      // Another reference's letter, or a letter where none is taken.
+      {"045M", deg, trueRef, kRefused, "magnetic"},
+      {"045T", deg, magnetic, kRefused, "true"},
+      {"045C", deg, trueRef, kRefused, "compass"},
+      {"045T", deg, none, kRefused, "no reference letter"},
+      // The letter once, last, after a number.
+      {"T", deg, trueRef, kRefused, "no part of"},
+      {"T045", deg, trueRef, kRefused, "no part of"},
+      {"045TT", deg, trueRef, kRefused, "no part of"},
+      {"045 \xC2\xB0", deg, trueRef, kRefused, "out of place"},
+      {"045\xC2\xB0\xC2\xB0T", deg, trueRef, kRefused, "out of place"},
+      {"045 N", deg, trueRef, kRefused, "no hemisphere letter"},
+      // Written as a bearing, only beyond 360: left to the range.
+      {"361T", deg, trueRef, kRefused, ""},
+      {"400", deg, trueRef, kRefused, ""},
+  };
+  for (const auto& c : cases) {
+    std::string why = "unset";
+    const double r = ParseBearing(c.text, c.format, c.reference, &why);
+    if (c.degrees == kRefused) {
+      EXPECT_EQ(r, kRefused) << Shown(c.text) << " reference " << c.reference;
+      if (c.why) {
+        EXPECT_NE(why.find(c.why), std::string::npos) << Shown(c.text) << ": " << why;
+      }
+      if (c.why && !*c.why) {
+        EXPECT_EQ(why, "") << Shown(c.text);
+      }
+    } else {
+      EXPECT_NEAR(r, c.degrees * kD2R, 1e-12) << Shown(c.text) << " reference " << c.reference;
+      EXPECT_EQ(why, "") << Shown(c.text);
+    }
+  }
+  // The positions other readers take through ParseAngle are untouched: a
+  // signed angle still reads its sign.
+  EXPECT_NEAR(ParseAngle("-5", ANGLE_SIGNED | ANGLE_DEGREES), -5 * kD2R, 1e-12);
 }
 
 // Every kind in every style, with any number of decimals, over random angles

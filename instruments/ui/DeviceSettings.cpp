@@ -36,7 +36,6 @@ CEditInt* TimeoutEdit(QWidget* parent, int seconds) {
   auto* e = new CEditInt(parent, 5372);
   e->SetLength(5);
   e->SetRange(0, 14400);
-  e->setMaxLength(5);
   e->SetInteger(seconds);
   return e;
 }

@@ -64,10 +64,11 @@ bool CObjectPage::CheckPosition(CEditAngle* latitude, CEditAngle* longitude) {
 }
 
 bool CObjectPage::CheckAngle(CEditAngle* angle) {
-  if (!angle || !angle->isEnabled() || angle->IsDisplayOnly() || angle->IsValid() ||
-      angle->GetText().find_first_not_of(' ') == std::string::npos)
-    return true;
+  // The field's own rule (CValueEdit::IsEntryAccepted): typed text that is no
+  // angle, or a field the user emptied, is refused naming the field.
+  if (!angle || angle->IsEntryAccepted()) return true;
   if (CPropertySheet* sheet = GetSheet())
     if (QTabWidget* tabs = sheet->GetTabControl()) sheet->SetActivePage(tabs->indexOf(this));
-  return angle->CheckEntry(this, true);
+  angle->RefuseEntry(this);
+  return false;
 }

@@ -49,6 +49,15 @@ constexpr double kMaxSpeedKnots = 99.9;
 constexpr double kMaxDriftKnots = 20.0;
 constexpr double kMaxDeviationDegrees = 90.0;
 constexpr double kMaxRangeUnits = 100.0;
+// Range rings: at most this many rings inside the maximum range (one more
+// at the maximum itself), so that the rings never hide the chart: the
+// interval's lower end is a fiftieth of the maximum, rounded up to the
+// field's three decimals (0.1 NM for 5 NM, 2 NM for 100 NM).
+constexpr double kMostRangeRings = 50.0;
+double RingIntervalLower(double maximum) {
+  if (!(maximum > 0)) return 0;
+  return std::ceil(maximum / kMostRangeRings * 1000.0 - 1e-9) / 1000.0;
+}
 
 // The track's distance interval is a setting, not a distance at a place: in
 // nautical miles it is given in international miles (1852 m), so the
@@ -295,6 +304,9 @@ CVesselDRModePP::CVesselDRModePP() : CObjectPage("DR Mode") {
   m_pSOG = new CEditSpeed(this, IDC_DR_SOG);
   m_pCourse->SetFieldName("Course");
   m_pSet->SetFieldName("Set");
+  // Bearings are typed as shown, in the Bearing Mode reference.
+  for (CEditGyro* e : {m_pCourse, m_pSet, m_pCOG})
+    e->SetBearingReference(g_ProgramOptions.nBearingMode);
   m_pSpeed->SetSpeedRange(kMaxSpeedKnots);
   m_pDrift->SetSpeedRange(kMaxDriftKnots);
   m_pSpeed->SetFieldName("Speed");
@@ -565,6 +577,8 @@ CVesselGpsModePP::CVesselGpsModePP() : CObjectPage("GPS Mode") {
   m_pSpeed = new CEditSpeed(this, IDC_GPS_SPEED);
   m_pSet = new CEditGyro(this, IDC_GPS_SET);
   m_pSet->SetFieldName("Set");
+  for (CEditGyro* e : {m_pCOG, m_pCourse, m_pSet})
+    e->SetBearingReference(g_ProgramOptions.nBearingMode);
   m_pDrift = new CEditSpeed(this, IDC_GPS_DRIFT);
   m_pDrift->SetSpeedRange(kMaxDriftKnots);
   m_pDrift->SetFieldName("Drift");
@@ -768,6 +782,7 @@ CVesselTrackPP::CVesselTrackPP() : CObjectPage("Track") {
   RegisterWidget(minutes, IDC_TRK_MINUTES);
   auto* degrees = new CEditGyro(this, IDC_TRK_DEGREES);
   degrees->SetFieldName("Course Change, Greater Than");
+  degrees->SetBearingReference(-1);  // a change of course, in no reference
   RegisterWidget(degrees, IDC_TRK_DEGREES);
   auto* metres = new CEditReal(this, IDC_TRK_METRES);
   metres->SetFieldName("Distance, Every");
@@ -1019,7 +1034,7 @@ bool CVesselRangeRingsPP::OnInitDialog() {
   max->SetReal(m_dMax);
   auto* interval = Item<CEditReal>(IDC_RR_INTERVAL);
   interval->SetFormat(9, 3);
-  interval->SetRange(0, m_dMax, DistanceUnit());
+  interval->SetRange(RingIntervalLower(m_dMax), m_dMax, DistanceUnit());
   if (m_dInterval > m_dMax) m_dInterval = m_dMax;
   interval->SetReal(m_dInterval);
   UpdateEnabling();
@@ -1064,8 +1079,12 @@ void CVesselRangeRingsPP::OnKillFocusMax() {
   if (!max->IsValid()) return;
   m_dMax = max->GetReal();
   auto* interval = Item<CEditReal>(IDC_RR_INTERVAL);
-  interval->SetRange(0, m_dMax, DistanceUnit());
+  const double lower = RingIntervalLower(m_dMax);
+  interval->SetRange(lower, m_dMax, DistanceUnit());
+  // The interval follows the maximum into its new range, as it is lowered
+  // to a smaller maximum.
   if (m_dInterval > m_dMax) m_dInterval = m_dMax;
+  if (m_dInterval < lower) m_dInterval = lower;
   interval->SetReal(m_dInterval);
   ChangeTest();
 }

@@ -177,6 +177,7 @@ CWreckReportDlg::CWreckReportDlg(QWidget* parent) : CDialog(parent) {
   m_pScourLength->SetFieldName("Scour Length");
   sen->addWidget(new QLabel("Direction (Towards)", this), 3, 0);
   sen->addWidget(m_pScourDirection = new CEditGyro(this, 1039), 3, 1);
+  m_pScourDirection->SetFieldName("Scour Direction (Towards)");
   sen->addWidget(new QLabel("Bottom Texture", this), 4, 0);
   sen->addWidget(m_pTexture = List(this, 1310, {}), 4, 1, 1, 3);
   sen->addWidget(new QLabel("Debris Field", this), 5, 0);
@@ -439,8 +440,10 @@ void CWreckReportDlg::OnTidesCheck() {
 void CWreckReportDlg::OnOK() {
   // An empty or impossible position keeps the report open, nothing saved.
   if (!CheckPositionEntry(m_pLatitude, m_pLongitude, this)) return;
-  // A typed orientation that is no bearing is refused, not passed over.
-  if (!m_pBows->CheckEntry(this, true)) return;
+  // A typed direction that is no bearing, or an emptied one, is refused,
+  // not passed over.
+  for (CEditGyro* direction : {m_pBows, m_pScourDirection, m_pDebrisDirection})
+    if (!direction->CheckValue(this)) return;
   Save();
   EndDialog(IDOK);
 }

@@ -6,12 +6,14 @@
 // and on the chart, and in every dialog and property sheet page that opens,
 // and in every dialog that their buttons open in turn, types into each field
 // that takes a number or an angle what no such field takes ("abc", "1e9",
-// "-5", a value past its range, "41 3O.000N"), presses OK and checks that
-// the dialog stays open and a box names the field as its label reads and
-// says what is wrong. It finds the dialogs and the fields itself (every
-// checked field that takes text), so a field or dialog added later is
-// walked without a new row here. The focused tests below check what the
-// objects keep.
+// "-5", a value past its range, a whole number longer than the field's
+// digits, "41 3O.000N", "-5" in a bearing), presses OK and checks that the
+// dialog stays open and a box names the field as its label reads and says
+// what is wrong; a text the field takes must stay in it as typed. Every
+// angle field is also emptied key by key: refused naming the field, or
+// holding no value, never the angle of a text typed on the way. It finds the dialogs and the fields
+// itself (every checked field that takes text), so a field or dialog added later is walked without
+// a new row here. The focused tests below check what the objects keep.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -57,6 +59,7 @@
 #include "controls/EditAngle.h"
 #include "controls/EditReal.h"
 #include "controls/MyMessageBox.h"
+#include "foundation/NoValue.h"
 #include "foundation/ProgramOptions.h"
 #include "instruments/MagHdgDevnGraph.h"
 #include "instruments/Oruk.h"
@@ -154,6 +157,9 @@ std::vector<Refused> RefusedTexts(CValueEdit* field, std::string* noRange) {
     if (whole->GetLower() >= 0) texts.push_back({"-5", {}});
     if (whole->GetUpper() == INT32_MAX) *noRange = "no largest value";
     texts.push_back({std::to_string(static_cast<long long>(whole->GetUpper()) + 1), {}});
+    // Longer than the field's digits: taken whole and refused, never cut.
+    texts.push_back({std::to_string(static_cast<long long>(whole->GetUpper())) + "0", {}});
+    texts.push_back({"1234567890", {}});
     if (whole->GetLower() > 0) texts.push_back({std::to_string(whole->GetLower() - 1), {}});
   } else if (auto* angle = qobject_cast<CEditAngle*>(field)) {
     // A letter for a digit, an exponent, a fourth number: no angle, and the
@@ -174,6 +180,11 @@ std::vector<Refused> RefusedTexts(CValueEdit* field, std::string* noRange) {
         texts.insert(texts.end(), {{"190 W", {"180W and 180E"}},
                                    {"071 60.000W", {"below 60"}},
                                    {"41 30.000N", {"\"N\"", "latitude"}}});
+        break;
+      case ANGLE_BEARING:
+      case ANGLE_UNSIGNED_DEGREES:
+        // A sign is no part of a bearing: never 005 nor 355.
+        texts.insert(texts.end(), {{"361", {}}, {"-5", {"no sign", "0 to 360"}}});
         break;
       default:
         texts.push_back({"361", {}});
@@ -370,12 +381,33 @@ class DialogWalker {
     if (!label.empty() && name.find(label) == std::string::npos)
       walked.push_back({title, name, "", "is named otherwise than its label \"" + label + "\""});
     const QString before = field->text();
-    for (const Refused& r : texts) {
-      TypeOver(field, r.text);
-      // The keyboard itself stopped the text (a field of so many digits):
-      // nothing to refuse.
-      if (field->IsEntryAccepted()) continue;
-      Walked w{title, name, r.text, ""};
+    const bool enteredBefore = field->m_bEntered;
+    auto* angle = qobject_cast<CEditAngle*>(field);
+    // Each text, and for an angle field the field emptied key by key ("" in
+    // the list), is refused naming the field or kept as typed.
+    std::vector<Refused> tried = texts;
+    if (angle) tried.push_back({"", {"no value entered"}});
+    for (const Refused& r : tried) {
+      if (r.text.empty()) {
+        field->setText(before.isEmpty() ? "045" : before);
+        field->setFocus();
+        field->end(false);
+        while (!field->text().isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
+      } else {
+        TypeOver(field, r.text);
+      }
+      Walked w{title, name, r.text.empty() ? "(emptied key by key)" : r.text, ""};
+      if (field->IsEntryAccepted()) {
+        // Taken: then it must be what was typed, whole.
+        if (field->GetText() != r.text) {
+          w.fault = "the field holds \"" + field->GetText() + "\" for what was typed";
+          walked.push_back(w);
+        } else if (angle && r.text.empty() && HasValue(angle->GetAngle())) {
+          w.fault = "the emptied field holds the angle of a text typed on the way";
+          walked.push_back(w);
+        }
+        continue;
+      }
       if (!ok) {
         w.fault = "no OK button";
         walked.push_back(w);
@@ -402,7 +434,11 @@ class DialogWalker {
           w.fault = "the box does not say \"" + word + "\": " + box;
       walked.push_back(w);
     }
+    // The field as it was: its text, and untouched if the user had not typed
+    // into it (a field that opened empty stays an untouched empty field, not
+    // one the user emptied, which the next field's OK would refuse first).
     field->setText(before);
+    field->m_bEntered = enteredBefore;
   }
 
   BoxAnswers* m_boxes;

@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <string>
 #include <vector>
 
 #include "controls/EditAngle.h"
 #include "controls/EditReal.h"
+#include "foundation/NoValue.h"
 #include "platform/core/Text.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "wrecks/Wreck.h"
@@ -206,4 +208,103 @@ TEST(WreckReport, EraseClearsOnlyTheFormsCopy) {
   EXPECT_EQ(r, IDCANCEL);
   EXPECT_EQ(Fields(callers), Fields(original));
   EXPECT_TRUE(dlg.GetWreck().GetName().empty());
+}
+
+// The form's number and angle fields open on the normal colour when they
+// hold the record's values, also for a cleared record and for values the
+// form shows only roughly.
+TEST(WreckReport, ValidValuesOpenOnTheNormalColour) {
+  CWreck cleared;
+  cleared.Clear();
+  for (const CWreck& wreck : {Awkward(), cleared, Decoded("FE12 Wreck|0103|26BRAVO|")}) {
+    CWreckReportDlg dlg;
+    std::vector<std::string> tinted;
+    RunForm(dlg, wreck, [&] {
+      qttest::ProcessEvents();
+      for (CValueEdit* field : dlg.findChildren<CValueEdit*>())
+        if (field->isVisible() && field->property("invalid").toBool())
+          tinted.push_back(field->FieldName() + " \"" + field->GetText() + "\"");
+      dlg.Control<QPushButton>(IDCANCEL)->click();
+    });
+    EXPECT_TRUE(tinted.empty()) << tinted.size() << " tinted, first " << tinted.front();
+  }
+}
+
+// A direction emptied key by key, or typed with a sign, is refused naming
+// the field; nothing typed on the way is stored, and the report keeps the
+// record's directions.
+TEST(WreckReport, EmptiedOrSignedDirectionsAreRefusedNamingTheField) {
+  const struct {
+    int id;
+    const char* name;
+    const char* text;  // null: emptied key by key
+    const char* words;
+  } cases[] = {
+      {24182, "Bows", nullptr, "Bows: no value entered; enter a bearing from 0 to 360."},
+      {1039, "Scour Direction", nullptr, "Scour Direction (Towards): no value entered"},
+      {1041, "Debris Field Direction", nullptr, "Debris Field Direction: no value entered"},
+      {24182, "Bows", "-5", "Bows: \"-5\" is not valid: a bearing takes no sign"},
+      {1039, "Scour Direction", "-90",
+       "Scour Direction (Towards): \"-90\" is not valid: a bearing takes no "
+       "sign; enter a bearing from 0 to 360."},
+      {1041, "Debris Field Direction", "+5", "a bearing takes no sign"},
+      {1039, "Scour Direction", "361", "enter a bearing from 0 to 360 degrees"},
+      {1039, "Scour Direction", "090M", "marks a magnetic bearing"},
+  };
+  const CWreck original = Awkward();
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.name) + " " + (c.text ? c.text : "(emptied)");
+    CWreckReportDlg dlg;
+    std::vector<std::string> boxes;
+    double angleWhenEmpty = 0;
+    const int r = RunForm(dlg, original, [&] {
+      auto* field = dlg.Control<CEditGyro>(c.id);
+      field->setFocus();
+      field->end(false);
+      if (c.text) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromUtf8(c.text));
+      } else {
+        // Backspace by backspace: the texts on the way ("04", "0") are angles.
+        while (!field->text().isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
+        angleWhenEmpty = field->GetAngle();
+      }
+      qttest::CModalAnswers answers({IDOK});
+      dlg.Control<QPushButton>(IDOK)->click();
+      qttest::WaitFor([&] { return !answers.texts.empty() || !dlg.isVisible(); });
+      boxes = answers.texts;
+      for (std::string& box : boxes)  // the dump writes a quote as \"
+        for (size_t at = box.find("\\\""); at != std::string::npos; at = box.find("\\\"", at))
+          box.erase(at, 1);
+      if (dlg.isVisible()) dlg.Control<QPushButton>(IDCANCEL)->click();
+    });
+    EXPECT_EQ(r, IDCANCEL) << what;
+    ASSERT_EQ(boxes.size(), 1u) << what;
+    EXPECT_NE(boxes[0].find(c.words), std::string::npos) << what << ": " << boxes[0];
+    EXPECT_NE(boxes[0].find(dlg.Control<CEditGyro>(c.id)->FieldName() + ":"), std::string::npos)
+        << what << ": " << boxes[0];
+    if (!c.text) {
+      EXPECT_EQ(angleWhenEmpty, kNoValue) << what;
+    }
+    EXPECT_EQ(Fields(dlg.GetWreck()), Fields(original)) << what;
+  }
+}
+
+// A bearing typed with the letter of its reference, as the program shows
+// bearings, is stored as the bearing.
+TEST(WreckReport, DirectionsTakeTheTrueReferenceLetter) {
+  CWreckReportDlg dlg;
+  const int r = RunForm(dlg, Awkward(), [&] {
+    auto* scour = dlg.Control<CEditGyro>(1039);
+    scour->selectAll();
+    QTest::keyClicks(scour, QString::fromUtf8("270 \u00b0T"));
+    auto* debris = dlg.Control<CEditGyro>(1041);
+    debris->selectAll();
+    QTest::keyClicks(debris, "010t");
+    dlg.Control<QPushButton>(IDOK)->click();
+  });
+  ASSERT_EQ(r, IDOK);
+  EXPECT_NEAR(dlg.GetWreck().GetScourOrientation(), 270.0f, 1e-4);
+  EXPECT_NEAR(dlg.GetWreck().GetDebrisDirection(), 10.0f, 1e-4);
 }
