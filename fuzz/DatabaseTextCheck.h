@@ -111,17 +111,6 @@ inline void Same(const Flat& a, const Flat& b, bool exact, const char* what) {
   }
 }
 
-inline std::string Slurp(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 // The checks for a list type: import the file; when taken, its positions
 // on the globe, its export read back and exported again, its native records
 // read back.
@@ -141,7 +130,10 @@ void CheckImport(const std::string& path, const std::string& folder, WriteRecord
   if (back.Load(first.c_str()) != 1) Fail("the export is refused");
   Same(taken, Contents(back), false, "the export reads back to other values");
   if (back.Save(second.c_str()) != 1) Fail("the second export failed");
-  if (Slurp(first) != Slurp(second)) Fail("the export read back exports another file");
+  std::string firstBytes, secondBytes;
+  if (!ReadWholeFile(first, &firstBytes) || !ReadWholeFile(second, &secondBytes) ||
+      firstBytes != secondBytes)
+    Fail("the export read back exports another file");
   CByteWriter out;
   PutDatabaseHeader(out, list.GetCount());
   writeRecords(out, list);
