@@ -24,7 +24,7 @@ namespace {
 class CVesselWaypointSource : public CActiveWaypointSource {
  public:
   explicit CVesselWaypointSource(CVessel* vessel) : m_vessel(vessel) {}
-  CWaypoint* GetActiveWaypoint() override { return m_vessel->GetActiveWaypoint(); }
+  const CWaypoint* GetActiveWaypoint() override { return m_vessel->GetActiveWaypoint(); }
 
  private:
   CVessel* m_vessel;
@@ -442,17 +442,17 @@ bool CProgramModel::AnswerArrival(bool yes, bool perpendicular) {
   {
     // The blinking thread reads the active waypoint under the same lock.
     std::lock_guard<std::mutex> hold(m_lock);
-    if (CRoute* route = m_vessel.GetActiveRoute()) {
-      if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
+    if (const CRouteRunState route = m_vessel.ActiveRouteRunState()) {
+      if (const CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
       m_vessel.SetActiveWaypoint(nullptr);
       if (!perpendicular && route->GetActivePoint() >= route->GetCount()) {
         m_vessel.SetActiveRoute(nullptr);
-        route->SetActivePoint(-1);
-        route->SetActive(false);
+        route.SetActivePoint(-1);
+        route.SetActive(false);
         GetRouteList()->SetActiveRoute(-1);
       } else {
-        route->NextActiveWaypoint();
-        if (CWaypoint* next = route->GetActiveWaypoint()) {
+        route.NextActiveWaypoint();
+        if (const CWaypoint* next = route->GetActiveWaypoint()) {
           next->SetActive(true);
           m_vessel.SetActiveWaypoint(next);
         }

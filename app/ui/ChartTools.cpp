@@ -94,7 +94,7 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
   CRouteList* routes = &lists.routes;
   for (int r = 1; r <= routes->GetCount(); ++r) {
     // Picking a leg may build the route's great-circle paths (never saved).
-    CRoute* route = routes->RunStateOf(r);
+    const CRouteRunState route = routes->RunStateOf(r);
     if (!route || !route->m_bShown) continue;
     bool pointHit = false;
     for (int n = 1; n <= route->GetCount(); ++n) {
@@ -107,7 +107,7 @@ std::vector<tagSelectedChartObj> CollectChartObjectsAtPoint(CZARNDoc* doc, const
                   Name(CHART_OBJECT_ROUTE_POINT).c_str(), rp->m_Waypoint.m_sName.c_str())});
     }
     if (!pointHit && !endsOnly) {
-      const int leg = route->HitTestLeg(p, chart, false);
+      const int leg = route.HitTestLeg(p, chart, false);
       if (leg != -1) out.push_back(Found(CHART_OBJECT_ROUTE, r, leg, route->m_sName));
     }
   }
@@ -259,8 +259,8 @@ CWaypoint NewRoutePoint(const CRoute* route, const tagXY& position) {
   return added;
 }
 
-bool AddRoutePoint(CView* parent, CProgramModel* model, CRoute* route, const std::string& name,
-                   const std::function<int()>& add) {
+bool AddRoutePoint(CView* parent, CProgramModel* model, CRouteRunState route,
+                   const std::string& name, const std::function<int()>& add) {
   int result = 0;
   if (model) {
     std::lock_guard<std::mutex> guard(model->Lock());
@@ -278,13 +278,14 @@ bool AddRoutePoint(CView* parent, CProgramModel* model, CRoute* route, const std
   }
   // The route's plan goes; the frame lets go of it first when it is the one
   // shown (another route's plan stays shown).
-  if (CPassagePlan* plan = route->GetPassagePlan()) {
+  if (CPassagePlan* plan = route.GetPassagePlan()) {
     if (model && model->GetPassagePlan() == plan) model->PassagePlan() = nullptr;
-    route->DeletePassagePlan();
+    route.DeletePassagePlan();
   }
   // The point added counted as a change of the route database; so do the
   // names renumbered in place.
-  CObjectEdit<CRoute> edit = model ? model->GetRouteList()->Edit(route) : CObjectEdit<CRoute>();
-  (edit ? edit.get() : route)->RenumberWaypointNames();
+  if (CObjectEdit<CRoute> edit =
+          model ? model->GetRouteList()->Edit(route.get()) : CObjectEdit<CRoute>())
+    edit->RenumberWaypointNames();
   return true;
 }

@@ -14,6 +14,7 @@
 
 class CZARNDoc;
 class CRoute;
+class CRouteRunState;
 class CWaypoint;
 
 // One object under the cursor: its chart object type code, which object and
@@ -51,13 +52,13 @@ CWaypoint NewRoutePoint(const CRoute* route, const tagXY& position);
 
 // A point (of that name) added to the route by add, under the model's lock
 // (none without a model): a failure is reported over parent; else the route's passage
-// plan goes (it was made for the route without the point), its points are
-// renamed in order and the route database is marked modified. True when
-// added.
+// plan goes (it was made for the route without the point) and, for a route
+// of the model's database, its points are renamed in order, which the
+// database counts. True when added.
 class CProgramModel;
 class CView;
-bool AddRoutePoint(CView* parent, CProgramModel* model, CRoute* route, const std::string& name,
-                   const std::function<int()>& add);
+bool AddRoutePoint(CView* parent, CProgramModel* model, CRouteRunState route,
+                   const std::string& name, const std::function<int()>& add);
 
 // The route properties sheet a route built or extended by mouse opens when
 // it is finished (the program installs ShowRouteSheet; tests stand in for it;

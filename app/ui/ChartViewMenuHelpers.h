@@ -44,21 +44,17 @@ void Locked(CProgramModel& model, F&& f) {
 // The route active in the route list stops being active (its active point
 // flag, its active point number, its flag and the list's number).
 inline void DeactivateListRoute(CRouteList* routes) {
-  if (CRoute* route = routes->RunStateOf(routes->GetActiveRoute())) {
-    if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
-    route->SetActivePoint(-1);
-    route->SetActive(false);
-  }
+  routes->RunStateOf(routes->GetActiveRoute()).Deactivate();
   routes->SetActiveRoute(-1);
 }
 
 // The route's passage plan goes, and the model's pointer to the current plan
 // with it (it may point at this plan).
 inline void DropPlan(CProgramModel& model, const CRoute* route) {
-  CRoute* planned = model.GetRouteList()->RunStateOf(route);
-  if (!planned || !planned->GetPassagePlan()) return;
+  const CRouteRunState planned = model.GetRouteList()->RunStateOf(route);
+  if (!planned || !planned.GetPassagePlan()) return;
   model.PassagePlan() = nullptr;
-  planned->DeletePassagePlan();
+  planned.DeletePassagePlan();
 }
 
 // The result of a change to a list: true for 1; otherwise false, with the

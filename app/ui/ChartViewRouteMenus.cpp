@@ -186,8 +186,9 @@ void CChartViewMenus::RunRoutePointMenu(int routeNumber, int pointNumber) {
       break;
     case WAYPOINT_MENU_ATTACHMENT_SELECT: {
       // The point's edit counts in the route's database.
-      CObjectEdit<CRouteWaypoint> edit =
-          model.GetRouteList()->RunStateOf(routeNumber)->EditRouteWaypoint(pointNumber);
+      CObjectEdit<CRoute> route = model.GetRouteList()->Edit(routeNumber);
+      route.Unchanged();  // the point's own edit counts
+      CObjectEdit<CRouteWaypoint> edit = route->EditRouteWaypoint(pointNumber);
       if (!SelectAttachment(&edit->m_Waypoint)) edit.Unchanged();
       break;
     }
@@ -213,8 +214,10 @@ void CChartViewMenus::RunRouteMenu(int routeNumber, int leg, CPoint point) {
   switch (TrackRouteMenu(route, &model.Vessel())) {
     case ROUTE_MENU_PROPERTIES: {
       bool changed = false;
-      if (ShowRouteSheet(&m_host, routes->RunStateOf(routeNumber), routeNumber, &changed,
-                         m_view.Window()) == IDOK &&
+      // The sheet writes its working copy back and counts it when it changed.
+      CObjectEdit<CRoute> edited = routes->Edit(routeNumber);
+      edited.Unchanged();
+      if (ShowRouteSheet(&m_host, edited.get(), routeNumber, &changed, m_view.Window()) == IDOK &&
           changed)
         m_host.RedrawAllChartViews();
       break;
@@ -319,7 +322,7 @@ void CChartViewMenus::ViewWaypointAttachment(const CWaypoint* waypoint) {
 void CChartViewMenus::ActivateRoutePoint(int routeNumber, int pointNumber) {
   CRouteList* routes = m_host.Model().GetRouteList();
   // Activation is the route's run state: it is never saved.
-  CRoute* route = routes->RunStateOf(routeNumber);
+  const CRouteRunState route = routes->RunStateOf(routeNumber);
   const CRouteWaypoint* point = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!point) return;
   ChangeActivation(m_view, "There is no active vessel, the waypoint cannot be activated.",
@@ -329,19 +332,15 @@ void CChartViewMenus::ActivateRoutePoint(int routeNumber, int pointNumber) {
                        m_host.Model().GetWaypointList()->SetActiveWaypoint(-1);
                        DeactivateListRoute(routes);
                        routes->SetActiveRoute(routeNumber);
-                       route->SetActive(true);
-                       route->SetActivePoint(pointNumber);
-                       route->GetActiveWaypoint()->SetActive(true);
-                       vessel->SetActiveWaypoint(route->GetActiveWaypoint());
+                       vessel->SetActiveWaypoint(route.Activate(pointNumber));
                        vessel->SetActiveRoute(route);
                      } else {
                        vessel->SetActiveWaypoint(nullptr);
                        vessel->SetActiveRoute(nullptr);
                        routes->SetActiveRoute(-1);
-                       route->SetActive(false);
-                       route->SetActivePoint(pointNumber);
-                       route->GetActiveWaypoint()->SetActive(false);
-                       route->SetActivePoint(-1);
+                       route.SetActive(false);
+                       point->m_Waypoint.SetActive(false);
+                       route.SetActivePoint(-1);
                      }
                    });
 }
@@ -379,10 +378,10 @@ void CChartViewMenus::ExtendRoute(int routeNumber, int pointNumber, bool byMouse
     m_view.StartRouteExtension(routeNumber, pointNumber);
     return;
   }
-  CRoute* route = m_host.Model().GetRouteList()->RunStateOf(routeNumber);
+  const CRouteRunState route = m_host.Model().GetRouteList()->RunStateOf(routeNumber);
   const CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!picked) return;
-  CWaypoint added = NewRoutePoint(route, picked->m_Waypoint.m_Position);
+  CWaypoint added = NewRoutePoint(route.get(), picked->m_Waypoint.m_Position);
   uint8_t changed = 0, planChanged = 0;
   if (DisplayWaypointProperties(&added, &changed, &planChanged, nullptr) != IDOK) return;
   CProgramModel& model = m_host.Model();
@@ -394,7 +393,7 @@ void CChartViewMenus::ExtendRoute(int routeNumber, int pointNumber, bool byMouse
 void CChartViewMenus::ActivateRoute(int routeNumber) {
   CRouteList* routes = m_host.Model().GetRouteList();
   // Activation is the route's run state: it is never saved.
-  CRoute* route = routes->RunStateOf(routeNumber);
+  const CRouteRunState route = routes->RunStateOf(routeNumber);
   if (!route) return;
   ChangeActivation(m_view, "There is no active vessel the route cannot be activated.",
                    [&](CVessel* vessel) {
@@ -404,19 +403,13 @@ void CChartViewMenus::ActivateRoute(int routeNumber) {
                        DeactivateListRoute(routes);
                        m_host.Model().GetWaypointList()->SetActiveWaypoint(-1);
                        routes->SetActiveRoute(routeNumber);
-                       route->SetActive(true);
-                       if (route->GetCount() >= 1) {
-                         route->SetActivePoint(1);
-                         route->GetActiveWaypoint()->SetActive(true);
-                         vessel->SetActiveWaypoint(route->GetActiveWaypoint());
-                       }
+                       route.SetActive(true);
+                       if (route->GetCount() >= 1) vessel->SetActiveWaypoint(route.Activate(1));
                        vessel->SetActiveRoute(route);
                      } else {
                        vessel->SetActiveRoute(nullptr);
                        routes->SetActiveRoute(-1);
-                       route->SetActive(false);
-                       if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
-                       route->SetActivePoint(-1);
+                       route.Deactivate();
                      }
                    });
 }
@@ -424,7 +417,7 @@ void CChartViewMenus::ActivateRoute(int routeNumber) {
 void CChartViewMenus::RemoveRoute(int routeNumber) {
   CProgramModel& model = m_host.Model();
   CRouteList* routes = m_host.Model().GetRouteList();
-  CRoute* route = routes->RunStateOf(routeNumber);
+  const CRouteRunState route = routes->RunStateOf(routeNumber);
   if (!route) return;
   const std::string name = route->m_sName;
   const bool active = routes->GetActiveRoute() == routeNumber || route->IsActive();
@@ -436,14 +429,12 @@ void CChartViewMenus::RemoveRoute(int routeNumber) {
              : Format("Are you sure you want to remove: \"%s\" from the route database?",
                       name.c_str());
   if (!Ask(question, m_view.Window())) return;
-  DropPlan(model, route);
+  DropPlan(model, route.get());
   CVessel* vessel = &model.Vessel();
-  if (active || (vessel && vessel->GetActiveRoute() == route)) {
+  if (active || (vessel && vessel->GetActiveRoute() == route.get())) {
     Locked(model, [&] {
       if (routes->GetActiveRoute() == routeNumber) routes->SetActiveRoute(-1);
-      if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
-      route->SetActive(false);
-      route->SetActivePoint(-1);
+      route.Deactivate();
       if (vessel) {
         vessel->SetActiveWaypoint(nullptr);
         vessel->SetActiveRoute(nullptr);
@@ -461,10 +452,10 @@ void CChartViewMenus::RemoveRoute(int routeNumber) {
 
 void CChartViewMenus::InsertRoutePoint(int routeNumber, int leg, CPoint point) {
   CZARNDoc* doc = m_view.GetDocument();
-  CRoute* route = m_host.Model().GetRouteList()->RunStateOf(routeNumber);
+  const CRouteRunState route = m_host.Model().GetRouteList()->RunStateOf(routeNumber);
   tagXY position;
   if (!doc || !route || doc->ClientToGeo(point, &position, false) != 1) return;
-  const CWaypoint added = NewRoutePoint(route, position);
+  const CWaypoint added = NewRoutePoint(route.get(), position);
   CProgramModel& model = m_host.Model();
   if (AddRoutePoint(m_view.Window(), &model, route, added.m_sName, [&] {
         return model.GetRouteList()->Edit(routeNumber)->InsertWaypoint(added, leg + 1);

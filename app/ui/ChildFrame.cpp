@@ -452,7 +452,7 @@ void CChildFrame::OnCourseToSteer() {
   if (CZARNView* view = GetChartView()) view->CancelTool();
   CProgramModel& model = m_host.Model();
   CVessel* vessel = &model.Vessel();
-  CWaypoint* waypoint = vessel->GetActiveWaypoint();
+  const CWaypoint* waypoint = vessel->GetActiveWaypoint();
   if (!waypoint) {
     WarningMessageBox(LoadResString(64094), this, kWarningStyle);
     return;

@@ -674,8 +674,8 @@ void CFrameCommands::OpenDatabase(int kind) {
     WaitCursor wait;
     CVessel* vessel = &m_model.Vessel();
     std::unique_lock<std::mutex> lock(m_model.Lock());
-    CWaypoint* oldActive = vessel->GetActiveWaypoint();
-    CRoute* oldRoute = vessel->GetActiveRoute();
+    const CWaypoint* oldActive = vessel->GetActiveWaypoint();
+    const CRouteRunState oldRoute = vessel->ActiveRouteRunState();
     if (kind == 0 && m_model.GetWaypointList()->GetActiveWaypoint())
       vessel->SetActiveWaypoint(nullptr);
     if (kind == 1 && oldRoute) {
@@ -873,14 +873,13 @@ void CFrameCommands::ImportDatabase(int kind) {
     }
     if (kind == 1) {
       CRouteList* rtes = m_model.GetRouteList();
-      if (CRoute* active =
-              rtes->GetActiveRoute() > 0 ? rtes->RunStateOf(rtes->GetActiveRoute()) : nullptr) {
+      if (const CRouteRunState active = rtes->GetActiveRoute() > 0
+                                            ? rtes->RunStateOf(rtes->GetActiveRoute())
+                                            : CRouteRunState()) {
         std::lock_guard<std::mutex> lock(m_model.Lock());
         vessel->SetActiveWaypoint(nullptr);
         vessel->SetActiveRoute(nullptr);
-        if (CWaypoint* w = active->GetActiveWaypoint()) w->SetActive(0);
-        active->SetActivePoint(-1);
-        active->SetActive(0);
+        active.Deactivate();
         rtes->SetActiveRoute(-1);
       }
       ClearPassagePlan();

@@ -249,7 +249,7 @@ void CFrameCommands::NewLogEntry() {
     entry.m_dCourse = vessel->GetCOG() == DBL_MAX ? DBL_MAX : vessel->GetCOG() * kRadToDeg;
     entry.m_dSpeed = vessel->GetSOG();
   }
-  if (CWaypoint* active = vessel->GetActiveWaypoint()) {
+  if (const CWaypoint* active = vessel->GetActiveWaypoint()) {
     entry.m_dBearing = vessel->GetBearing() == DBL_MAX ? DBL_MAX : vessel->GetBearing() * kRadToDeg;
     entry.m_dRange = vessel->GetRange();
     entry.m_Name = active->m_sName;

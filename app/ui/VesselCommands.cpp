@@ -183,11 +183,8 @@ void ReleaseActiveRouteAndWaypoint(CCommandHost* host) {
   CProgramModel& model = host->Model();
   std::lock_guard<std::mutex> lock(model.Lock());
   CRouteList* routes = model.GetRouteList();
-  if (CRoute* route =
-          routes->GetActiveRoute() > 0 ? routes->RunStateOf(routes->GetActiveRoute()) : nullptr) {
-    if (CWaypoint* point = route->GetActiveWaypoint()) point->SetActive(false);
-    route->SetActivePoint(-1);
-    route->SetActive(false);
+  if (const CRouteRunState route = routes->RunStateOf(routes->GetActiveRoute())) {
+    route.Deactivate();
     routes->SetActiveRoute(-1);
   }
   model.GetWaypointList()->SetActiveWaypoint(-1);

@@ -652,7 +652,7 @@ void CConsoleDlgBar::UpdateNavigationData(COruk* gps, CVessel* vessel, CTidalDia
   // 4. Active waypoint.
   if (m_options.activeWaypointMask) {
     const int g = CONSOLE_ACTIVE_WAYPOINT;
-    CWaypoint* w = vessel ? vessel->GetActiveWaypoint() : nullptr;
+    const CWaypoint* w = vessel ? vessel->GetActiveWaypoint() : nullptr;
     if (!w) {
       for (int bit = 0; bit < 9; ++bit)
         if (ItemOn(g, bit)) {

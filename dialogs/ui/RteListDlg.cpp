@@ -153,29 +153,28 @@ void CRteListDlg::OnDisplay() {
 
 // Clears the route as the followed one: its leg waypoint, its flag, and the
 // vessel's and the database's pointers to it.
-void CRteListDlg::Deactivate(CRoute* q) {
-  if (m_pVessel && (m_pVessel->GetActiveRoute() == q || q->IsActive())) {
+void CRteListDlg::Deactivate(CRouteRunState q) {
+  if (!q) return;
+  if (m_pVessel && (m_pVessel->GetActiveRoute() == q.get() || q->IsActive())) {
     m_pVessel->SetActiveWaypoint(nullptr);
     m_pVessel->SetActiveRoute(nullptr);
   }
-  if (CWaypoint* leg = q->GetActiveWaypoint()) leg->SetActive(false);
-  q->SetActive(false);
-  q->SetActivePoint(-1);
+  q.Deactivate();
   const int active = m_pRoutes->GetActiveRoute();
-  if (active != -1 && m_pRoutes->GetListItemAt(active) == q) m_pRoutes->SetActiveRoute(-1);
+  if (active != -1 && m_pRoutes->GetListItemAt(active) == q.get()) m_pRoutes->SetActiveRoute(-1);
 }
 
 void CRteListDlg::OnActivate() {
   const int index = SelectedIndex();
   if (index < 0) return;
   // Activation is the routes' run state: it is never saved.
-  CRoute* q = m_pRoutes->RunStateOf(index + 1);
+  const CRouteRunState q = m_pRoutes->RunStateOf(index + 1);
   if (q->IsActive()) {
     Deactivate(q);
   } else {
-    if (!CanActivate(q)) return;
+    if (!CanActivate(q.get())) return;
     if (m_pRoutes->GetActiveRoute() != -1)
-      if (CRoute* r = m_pRoutes->RunStateOf(m_pRoutes->GetActiveRoute())) Deactivate(r);
+      Deactivate(m_pRoutes->RunStateOf(m_pRoutes->GetActiveRoute()));
     m_pRoutes->SetActiveRoute(-1);
     if (m_pWaypoints) {
       if (m_pVessel && m_pWaypoints->GetActiveWaypoint() == m_pVessel->GetActiveWaypoint())
@@ -183,11 +182,7 @@ void CRteListDlg::OnActivate() {
       m_pWaypoints->SetActiveWaypoint(-1);
     }
     m_pRoutes->SetActiveRoute(index + 1);
-    q->SetActive(true);
-    q->SetActivePoint(1);
-    CWaypoint* w = q->GetActiveWaypoint();
-    w->SetActive(true);
-    m_pVessel->SetActiveWaypoint(w);
+    m_pVessel->SetActiveWaypoint(q.Activate(1));
     m_pVessel->SetActiveRoute(q);
   }
   RefreshActiveColumn();
@@ -212,20 +207,18 @@ void CRteListDlg::OnAdd() {
     return;
   }
   const int count = m_pRoutes->GetCount();
-  CRoute* added = m_pRoutes->RunStateOf(count);
+  const CRouteRunState added = m_pRoutes->RunStateOf(count);
   if (added->IsActive()) {
     // Activated in its sheet: the route followed before gives way, and the
     // vessel follows the database's copy.
     for (int i = 1; i < count; ++i) {
-      CRoute* other = m_pRoutes->RunStateOf(i);
+      const CRouteRunState other = m_pRoutes->RunStateOf(i);
       if (other->IsActive()) Deactivate(other);
     }
     m_pRoutes->SetActiveRoute(count);
     if (m_pVessel) {
       const int leg = added->GetActivePoint() > 0 ? added->GetActivePoint() : 1;
-      // The vessel points at the leg's point; nothing the file holds changes.
-      CObjectEdit<CRouteWaypoint> p = added->EditRouteWaypoint(leg);
-      p.Unchanged();
+      const CRouteWaypoint* p = added->GetRouteWaypoint(leg);
       m_pVessel->SetActiveWaypoint(p ? &p->m_Waypoint : nullptr);
       m_pVessel->SetActiveRoute(added);
     }
@@ -246,9 +239,14 @@ void CRteListDlg::OnRemove() {
   std::vector<int> rows = m_list->SelectedRows();
   if (rows.empty()) return;
   const CRoute* active = nullptr;
+  int activeNumber = -1;
   for (int r : rows) {
-    const CRoute* q = m_pRoutes->GetListItemAt(int(m_list->Data(r)) + 1);
-    if (q && q->IsActive()) active = q;
+    const int number = int(m_list->Data(r)) + 1;
+    const CRoute* q = m_pRoutes->GetListItemAt(number);
+    if (q && q->IsActive()) {
+      active = q;
+      activeNumber = number;
+    }
   }
   std::string question;
   if (rows.size() == 1) {
@@ -267,7 +265,7 @@ void CRteListDlg::OnRemove() {
                       : "Are you sure you want to remove the selected routes?";
   }
   if (AppYesNoBox(question, this, 0x300020) != IDYES) return;
-  if (active) Deactivate(const_cast<CRoute*>(active));
+  if (active) Deactivate(m_pRoutes->RunStateOf(activeNumber));
   m_busy = true;
   const int lowest = rows.front();
   int result = 1;

@@ -6,6 +6,7 @@
 
 class CRouteList;
 class CRoute;
+class CRouteRunState;
 class CPassagePlan;
 class CWaypointList;
 class CVessel;
@@ -41,7 +42,7 @@ class CRteListDlg : public CDatabaseListDlg {
   void RefreshActiveColumn();
   void UpdateButtonCaptions(int index);
   bool CanActivate(const CRoute* route) const;
-  void Deactivate(CRoute* route);
+  void Deactivate(CRouteRunState route);
 
   CRouteList* m_pRoutes = nullptr;
   CPassagePlan** m_ppPlan = nullptr;

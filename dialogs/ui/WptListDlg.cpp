@@ -153,11 +153,7 @@ void CWptListDlg::OnActivate() {
     m_pVessel->SetActiveWaypoint(nullptr);
     m_pVessel->SetActiveRoute(nullptr);
     if (m_pRoutes && m_pRoutes->GetActiveRoute() != -1) {
-      if (CRoute* r = m_pRoutes->RunStateOf(m_pRoutes->GetActiveRoute())) {
-        if (CWaypoint* leg = r->GetActiveWaypoint()) leg->SetActive(false);
-        r->SetActive(false);
-        r->SetActivePoint(-1);
-      }
+      m_pRoutes->RunStateOf(m_pRoutes->GetActiveRoute()).Deactivate();
       m_pRoutes->SetActiveRoute(-1);
     }
     m_pWaypoints->SetActiveWaypoint(index + 1);

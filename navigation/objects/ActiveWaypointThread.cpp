@@ -50,7 +50,7 @@ void CActiveWaypointThread::Run() {
     bool flipped = false;
     {
       std::lock_guard<std::mutex> guard(*m_pLock);
-      if (CWaypoint* active = m_pVessel->GetActiveWaypoint()) {
+      if (const CWaypoint* active = m_pVessel->GetActiveWaypoint()) {
         active->m_nFlashPhase = active->m_nFlashPhase == 1 ? 0 : 1;
         flipped = true;
       }

@@ -23,7 +23,7 @@ class CActiveWaypointSource {
  public:
   virtual ~CActiveWaypointSource() = default;
   // The waypoint the vessel is heading for, or null.
-  virtual CWaypoint* GetActiveWaypoint() = 0;
+  virtual const CWaypoint* GetActiveWaypoint() = 0;
 };
 
 class CActiveWaypointThread {

@@ -120,7 +120,7 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
     return m == DBL_MAX ? std::string() : Format("%0*.1lf", w, m);
   };
 
-  CWaypoint* dest = vessel->GetActiveWaypoint();
+  const CWaypoint* dest = vessel->GetActiveWaypoint();
   int k = 0;
   tagXY destPos{DBL_MAX, DBL_MAX};
   std::string destLat, destLon, xteText, originId, destId;
@@ -177,7 +177,7 @@ int CAutoPilot::OutputSentences(double /*now*/, CVessel* vessel, COruk* gps,
   tagXY origin = dest ? *vessel->GetNavigationOrigin() : tagXY{DBL_MAX, DBL_MAX};
   double originBearing = vessel->GetBearingOriginToDest();
   if (dest && k == VESSEL_DEST_ROUTE && vessel->GetActiveRoute()) {
-    CRoute* route = vessel->GetActiveRoute();
+    const CRoute* route = vessel->GetActiveRoute();
     if (route->GetActivePoint() != 1 && route->GetCount() != 1) {
       CRouteWaypoint before;
       if (route->GetRouteWaypointCopy(before, route->GetActivePoint() - 1) == 1) {

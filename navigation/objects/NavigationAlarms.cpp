@@ -170,8 +170,8 @@ AlarmAnswers CNavigationAlarms::Arrival(const ArrivalConditions& c, const AlarmB
 
 AlarmAnswers CNavigationAlarms::CheckArrival(const CVessel& vessel, const AlarmBoxStates& boxes) {
   ArrivalConditions c;
-  CRoute* route = vessel.GetActiveRoute();
-  CWaypoint* waypoint = vessel.GetActiveWaypoint();
+  const CRoute* route = vessel.GetActiveRoute();
+  const CWaypoint* waypoint = vessel.GetActiveWaypoint();
   c.route = route != nullptr;
   c.autoAdvance = route && route->GetAutoAdvance();
   c.routeEnded = route && route->GetActivePoint() >= route->GetCount();

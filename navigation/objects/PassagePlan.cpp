@@ -215,7 +215,7 @@ void SetPassagePlanPrintScaling(CChartObjectDoc* doc, bool skip) {
 
 void ResetPassagePlanPrintScaling() { CreatePassagePlanPen(1); }
 
-CPassagePlan::CPassagePlan(CRoute* route) : m_pRoute(route) {
+CPassagePlan::CPassagePlan(const CRoute* route) : m_pRoute(route) {
   if (Shared().instances++ == 0) CreatePassagePlanPen(1);
 }
 

@@ -57,14 +57,15 @@ int SolveTidalVector(double track, double speed, double set, double drift, doubl
 
 class CPassagePlan {
  public:
-  explicit CPassagePlan(CRoute* route);
+  // The route is only read: the plan changes nothing of it.
+  explicit CPassagePlan(const CRoute* route);
   virtual ~CPassagePlan();
   CPassagePlan(const CPassagePlan&) = delete;
   CPassagePlan& operator=(const CPassagePlan& other) {
     if (this != &other) Copy(&other);
     return *this;
   }
-  CRoute* GetRoute() const { return m_pRoute; }
+  const CRoute* GetRoute() const { return m_pRoute; }
 
   // Takes over another plan's inputs and results; the legs start at this
   // plan's own route points. The single stream, the diamonds and the
@@ -115,7 +116,7 @@ class CPassagePlan {
   int ComputeTrial(double departure);
 
  private:
-  CRoute* m_pRoute;
+  const CRoute* m_pRoute;
   CTidalDiamond* m_pDiamonds = nullptr;
   bool m_bCalculated = false;
   int m_nBest = 0;

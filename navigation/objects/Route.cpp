@@ -281,9 +281,26 @@ void CRoute::Reverse() {
   ResetLegState();
 }
 
-CWaypoint* CRoute::GetActiveWaypoint() const {
+const CWaypoint* CRoute::GetActiveWaypoint() const {
   if (m_nActivePoint < 1 || m_nActivePoint > GetCount()) return nullptr;
   return &m_points[size_t(m_nActivePoint - 1)]->m_Waypoint;
+}
+
+const CWaypoint* CRouteRunState::Activate(int n) const {
+  if (!m_route || !m_route->GetRouteWaypoint(n)) return nullptr;
+  if (const CWaypoint* old = m_route->GetActiveWaypoint()) old->SetActive(false);
+  m_route->SetActivePoint(n);
+  const CWaypoint* point = m_route->GetActiveWaypoint();
+  point->SetActive(true);
+  m_route->SetActive(true);
+  return point;
+}
+
+void CRouteRunState::Deactivate() const {
+  if (!m_route) return;
+  if (const CWaypoint* point = m_route->GetActiveWaypoint()) point->SetActive(false);
+  m_route->SetActivePoint(-1);
+  m_route->SetActive(false);
 }
 
 void CRoute::NextActiveWaypoint() {

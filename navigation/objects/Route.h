@@ -91,7 +91,10 @@ class CRoute {
   int DeleteWaypoint(int n, bool recomputeLegs);
   int DeleteWaypointRange(int first, int last);
   void Reverse();
-  CWaypoint* GetActiveWaypoint() const;
+  // Read only: the point is activated through its run-state flag (see
+  // CWaypoint::SetActive); what the file holds of it changes through
+  // EditRouteWaypoint.
+  const CWaypoint* GetActiveWaypoint() const;
   int GetActivePoint() const { return m_nActivePoint; }
   void SetActivePoint(int n) { m_nActivePoint = n; }
   void NextActiveWaypoint();
@@ -210,6 +213,66 @@ class CRoute {
     std::string text;
   };
   mutable std::vector<KeptLegLabel> m_legLabels;
+};
+
+// The run state of a route: what it does while it is sailed or planned and
+// never saves. Its active flag, its active point and that point's flag, the
+// following state the vessel keeps on it, its passage plan, and the
+// great-circle paths its legs are drawn and picked along. Everything else of
+// the route is read only through it: what the file holds changes through the
+// route database's edit handle or mutators, which count the change. A view
+// holds no route of its own and is as long-lived as the route it names.
+class CRouteRunState {
+ public:
+  CRouteRunState() = default;
+  // A route the caller may change anyway (a working copy, a route of no
+  // database; null: none); a database's route comes from its list's
+  // RunStateOf, a read-only route gives none.
+  CRouteRunState(CRoute* route) : m_route(route) {}  // NOLINT(google-explicit-constructor)
+
+  explicit operator bool() const { return m_route != nullptr; }
+  const CRoute* get() const { return m_route; }
+  const CRoute* operator->() const { return m_route; }
+  const CRoute& operator*() const { return *m_route; }
+  bool operator==(const CRouteRunState& other) const { return m_route == other.m_route; }
+  bool operator==(const CRoute* route) const { return m_route == route; }
+
+  // --- activation
+  void SetActive(bool active) const { m_route->SetActive(active); }
+  void SetActivePoint(int n) const { m_route->SetActivePoint(n); }
+  void NextActiveWaypoint() const { m_route->NextActiveWaypoint(); }
+  // Point n becomes the active point with its flag set (the flag of the
+  // point active before is cleared) and the route active: the point, or null
+  // (nothing changed) for no such point.
+  const CWaypoint* Activate(int n) const;
+  // The route stops being active: its active point's flag, its active point
+  // number and its own flag.
+  void Deactivate() const;
+
+  // --- following
+  int FollowRoute(const tagXY* position, double* alongTrack, double* crossTrack,
+                  double* toGo) const {
+    return m_route->FollowRoute(position, alongTrack, crossTrack, toGo);
+  }
+  int UpdateLegState(bool force, const tagXY* position, double* along, double* cross,
+                     double* toGo) const {
+    return m_route->UpdateLegState(force, position, along, cross, toGo);
+  }
+  void ResetLegState() const { m_route->ResetLegState(); }
+
+  // --- passage plan
+  CPassagePlan* CreatePassagePlan() const { return m_route->CreatePassagePlan(); }
+  CPassagePlan* GetPassagePlan() const { return m_route->GetPassagePlan(); }
+  void DeletePassagePlan() const { m_route->DeletePassagePlan(); }
+
+  // --- the paths the legs are picked along (built when stale)
+  int HitTestLeg(CPoint point, CChartObjectDoc* doc, bool noHit) const {
+    return m_route->HitTestLeg(point, doc, noHit);
+  }
+
+ private:
+  friend class CVessel;  // follows the route it is given
+  CRoute* m_route = nullptr;
 };
 
 // A route's picture is drawn from two values and from nothing else, as a

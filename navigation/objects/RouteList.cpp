@@ -104,15 +104,15 @@ CObjectEdit<CRoute> CRouteList::Edit(int n) {
   return {m_routes[size_t(n - 1)], &m_revision};
 }
 
-CRoute* CRouteList::RunStateOf(int n) const {
-  if (n < 1 || n > GetCount()) return nullptr;
-  return m_routes[size_t(n - 1)];
+CRouteRunState CRouteList::RunStateOf(int n) {
+  if (n < 1 || n > GetCount()) return {};
+  return CRouteRunState(m_routes[size_t(n - 1)]);
 }
 
-CRoute* CRouteList::RunStateOf(const CRoute* route) const {
+CRouteRunState CRouteList::RunStateOf(const CRoute* route) {
   for (CRoute* r : m_routes)
-    if (r == route) return r;
-  return nullptr;
+    if (r == route) return CRouteRunState(r);
+  return {};
 }
 
 CObjectEdit<CRoute> CRouteList::Edit(const CRoute* route) {

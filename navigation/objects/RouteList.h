@@ -57,14 +57,13 @@ class CRouteList {
   // one of another list.
   CObjectEdit<CRoute> Edit(int n);
   CObjectEdit<CRoute> Edit(const CRoute* route);
-  // The route numbered n, or this list's route the pointer names, for what
-  // it does while it is sailed or planned and never saves: its active flag
-  // and active point (and that point's flag), the following state the vessel
-  // keeps on it, its passage plan. A change through it is not counted; what
-  // the file holds changes only through Edit and the mutators. Null for no
-  // such route or one of another list.
-  CRoute* RunStateOf(int n) const;
-  CRoute* RunStateOf(const CRoute* route) const;
+  // The run state of the route numbered n, or of this list's route the
+  // pointer names: what it does while it is sailed or planned and never
+  // saves (see CRouteRunState). Nothing the file holds changes through it,
+  // so the database counts nothing. Empty for no such route or one of
+  // another list.
+  CRouteRunState RunStateOf(int n);
+  CRouteRunState RunStateOf(const CRoute* route);
 
   int GetActiveRoute() const { return m_nActive; }
   void SetActiveRoute(int n) { m_nActive = n; }

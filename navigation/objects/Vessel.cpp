@@ -203,7 +203,7 @@ void CVessel::SetManOverboard(uint8_t on) {
   }
 }
 
-int CVessel::SetActiveWaypoint(CWaypoint* waypoint) {
+int CVessel::SetActiveWaypoint(const CWaypoint* waypoint) {
   const bool refused = waypoint && !waypoint->HasPosition();
   m_pActiveWaypoint = refused ? nullptr : waypoint;
   if (!m_pActiveWaypoint) {

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "navigation/objects/Route.h"
 #include "navigation/objects/Waypoint.h"
 #include "navigation/objects/ZARNTarget.h"
 
 class COruk;
-class CRoute;
 class CMagHdgDevnGraph;
 class CMagVar;
 
@@ -187,12 +187,18 @@ class CVessel : public CZARNTarget {
   void SetManOverboard(uint8_t on);
   CWaypoint* GetManOverboardMark() { return &m_ManOverboard; }
 
-  CWaypoint* GetActiveWaypoint() const { return m_pActiveWaypoint; }
+  // The waypoint and the route steered to are read only here: the vessel
+  // changes only their run state (the waypoint's active flag, the route's
+  // active point and following state).
+  const CWaypoint* GetActiveWaypoint() const { return m_pActiveWaypoint; }
   // The waypoint steered to (null: none). A waypoint without a position is
   // never taken: the vessel is left with none and the answer is 0.
-  int SetActiveWaypoint(CWaypoint* waypoint);
-  CRoute* GetActiveRoute() const { return m_pActiveRoute; }
-  void SetActiveRoute(CRoute* route) { m_pActiveRoute = route; }
+  int SetActiveWaypoint(const CWaypoint* waypoint);
+  const CRoute* GetActiveRoute() const { return m_pActiveRoute; }
+  // The run state of the route steered to (its active point, its following
+  // state): what an arrival answered by hand advances.
+  CRouteRunState ActiveRouteRunState() { return m_pActiveRoute; }
+  void SetActiveRoute(CRouteRunState route) { m_pActiveRoute = route.m_route; }
 
   int ComputeRangeRings();
   int GetRangeRingCount() const { return static_cast<int>(m_RingMarkers.size()); }
@@ -271,8 +277,8 @@ class CVessel : public CZARNTarget {
   std::vector<tagXY> m_RingMarkers;
   std::string m_sOriginID;
   CWaypoint m_ManOverboard;
-  CWaypoint* m_pActiveWaypoint = nullptr;
-  CWaypoint* m_pSavedWaypoint = nullptr;
+  const CWaypoint* m_pActiveWaypoint = nullptr;
+  const CWaypoint* m_pSavedWaypoint = nullptr;
   CRoute* m_pActiveRoute = nullptr;
 };
 

@@ -189,7 +189,7 @@ void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource
 
 void CVessel::ComputeNavigation(double time) {
   const int cmp = g_ProgramOptions.nVesselToActiveWaypointCmpMode;
-  CWaypoint* destination = nullptr;
+  const CWaypoint* destination = nullptr;
   tagXY origin{DBL_MAX, DBL_MAX};
   m_nDestinationKind = VESSEL_DEST_NONE;
   if (m_ManOverboard.IsActive()) {
@@ -253,9 +253,9 @@ void CVessel::ComputeNavigation(double time) {
             // The blinking thread reads the active waypoint under this lock.
             std::unique_lock<std::mutex> hold;
             if (m_pLock) hold = std::unique_lock<std::mutex>(*m_pLock);
-            if (CWaypoint* old = m_pActiveRoute->GetActiveWaypoint()) old->SetActive(false);
+            if (const CWaypoint* old = m_pActiveRoute->GetActiveWaypoint()) old->SetActive(false);
             m_pActiveRoute->SetActivePoint(k);
-            if (CWaypoint* next = m_pActiveRoute->GetActiveWaypoint()) {
+            if (const CWaypoint* next = m_pActiveRoute->GetActiveWaypoint()) {
               next->SetActive(true);
               SetActiveWaypoint(next);
             }

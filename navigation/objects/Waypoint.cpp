@@ -116,7 +116,7 @@ void CWaypoint::Copy(const CWaypoint* o) {
   m_Position = o->m_Position;
 }
 
-void CWaypoint::SetActive(bool active) {
+void CWaypoint::SetActive(bool active) const {
   m_bActive = active ? 1 : 0;
   m_nFlashPhase = 0;
 }

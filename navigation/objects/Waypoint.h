@@ -44,8 +44,10 @@ class CWaypoint {
     return *this;
   }
 
-  // Sets the active flag and resets the flash phase.
-  void SetActive(bool active);
+  // Sets the active flag and resets the flash phase. Both are what the
+  // waypoint does while it is steered to, never saved (the files hold the
+  // flag as 0): a read-only waypoint of a database is activated and blinks.
+  void SetActive(bool active) const;
   bool IsActive() const { return m_bActive != 0; }
   // Bit 0: (flags bit 0) names equal; bit 1: (flags bit 1) both coordinates equal.
   int Compare(const CWaypoint* other, int flags) const;
@@ -60,10 +62,10 @@ class CWaypoint {
   int DrawFlash(CDC* dc, CChartObjectDoc* doc) const;
   bool HasPosition() const;
 
-  uint8_t m_bActive = 0;
+  mutable uint8_t m_bActive = 0;  // run state, see SetActive
   uint8_t m_bShown = 1;
   uint8_t m_bShowArrivalCircle = 0;
-  uint8_t m_nFlashPhase = 0;
+  mutable uint8_t m_nFlashPhase = 0;  // run state, see SetActive
   int m_nNumber = -1;
   int m_nLabelMode = WPT_LABEL_NAME;
   int m_nSymbol = kWaypointDefaultSymbol;

@@ -88,13 +88,13 @@ void CWaypointList::DeleteAllListItems() {
   for (CWaypoint* w : items) delete w;
 }
 
-CWaypoint* CWaypointList::GetActiveWaypoint() const {
+const CWaypoint* CWaypointList::GetActiveWaypoint() const {
   if (m_nActive < 1 || m_nActive > GetCount()) return nullptr;
   return m_items[size_t(m_nActive - 1)];
 }
 
 bool CWaypointList::SetActiveWaypoint(int n) {
-  if (CWaypoint* active = GetActiveWaypoint()) active->SetActive(false);
+  if (const CWaypoint* active = GetActiveWaypoint()) active->SetActive(false);
   CWaypoint* w = n >= 1 && n <= GetCount() ? m_items[size_t(n - 1)] : nullptr;
   if (w && !w->HasPosition()) {
     m_nActive = -1;

@@ -50,7 +50,9 @@ class CWaypointList {
   int RemoveAt(int n);
   void DeleteAllListItems();
 
-  CWaypoint* GetActiveWaypoint() const;
+  // Read only: activation goes through SetActiveWaypoint, a change of what
+  // the file holds through Edit.
+  const CWaypoint* GetActiveWaypoint() const;
   int GetActiveNumber() const { return m_nActive; }
   // Makes the waypoint numbered n (1-based; -1 none) the active one. A
   // waypoint without a position is never made active: the list is left with

@@ -439,15 +439,11 @@ void CRouteWaypointsPP::OnActivate() {
     }
     if (m_pState->waypoints) m_pState->waypoints->SetActiveWaypoint(-1);
     if (routes && routes->GetActiveRoute() != -1) {
-      if (CRoute* r = routes->RunStateOf(routes->GetActiveRoute())) {
-        if (CWaypoint* leg = r->GetActiveWaypoint()) leg->SetActive(false);
-        r->SetActivePoint(-1);
-        r->SetActive(false);
-      }
+      routes->RunStateOf(routes->GetActiveRoute()).Deactivate();
       routes->SetActiveRoute(-1);
     }
     // A point of the copy activated before loses its flag.
-    if (CWaypoint* old = copy->GetActiveWaypoint()) old->SetActive(false);
+    if (const CWaypoint* old = copy->GetActiveWaypoint()) old->SetActive(false);
     w->SetActive(true);
     copy->SetActive(true);
     copy->SetActivePoint(p);
@@ -919,13 +915,10 @@ void ApplyCancelRules(tagRouteSheetState& s, CRoute* route, bool openedActive, i
     // Another route, or this route after the page changed its activation.
     if (openedRoute == s.routeNumber && !s.activationUsed) return;
     // Activation is run state: the database does not count it.
-    CRoute* r = openedRoute == s.routeNumber ? route : s.routes->RunStateOf(openedRoute);
-    if (!r || !r->GetRouteWaypoint(openedPoint)) return;
-    if (CWaypoint* old = r->GetActiveWaypoint()) old->SetActive(false);
-    r->SetActivePoint(openedPoint);
-    CWaypoint* p = r->GetActiveWaypoint();
-    p->SetActive(true);
-    r->SetActive(true);
+    const CRouteRunState r =
+        openedRoute == s.routeNumber ? CRouteRunState(route) : s.routes->RunStateOf(openedRoute);
+    const CWaypoint* p = r.Activate(openedPoint);
+    if (!p) return;
     s.routes->SetActiveRoute(openedRoute);
     if (vessel) {
       vessel->SetActiveWaypoint(p);
@@ -1027,9 +1020,10 @@ int DisplayRouteProperties(CRoute* route, CPassagePlan** currentPlan, CWaypointL
   }
   if (currentPlan && *currentPlan && (*currentPlan)->GetRoute() != route &&
       (*currentPlan)->GetRoute() != &copy) {
-    CRoute* other = (*currentPlan)->GetRoute();
+    const CRoute* other = (*currentPlan)->GetRoute();
     *currentPlan = nullptr;
-    if (other) other->DeletePassagePlan();
+    if (const CRouteRunState planned = routes ? routes->RunStateOf(other) : CRouteRunState())
+      planned.DeletePassagePlan();
   }
   s.Locked([&] {
     *route = copy;

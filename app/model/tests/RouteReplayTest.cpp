@@ -336,12 +336,9 @@ void RouteReplay::Replay(const ReplayCase& c) {
   route.SetAutoAdvance(true);
   CRouteList* routes = model.GetRouteList();
   ASSERT_EQ(routes->AddRoute(&route), 1);
-  CRoute* q = routes->RunStateOf(routes->GetCount());
+  const CRouteRunState q = routes->RunStateOf(routes->GetCount());
   routes->SetActiveRoute(routes->GetCount());
-  q->SetActive(true);
-  q->SetActivePoint(1);
-  q->GetActiveWaypoint()->SetActive(true);
-  v->SetActiveWaypoint(q->GetActiveWaypoint());
+  v->SetActiveWaypoint(q.Activate(1));
   v->SetActiveRoute(q);
   std::vector<tagXY> points;
   for (int i = 1; i <= kPoints; ++i)

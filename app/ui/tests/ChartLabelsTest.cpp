@@ -717,7 +717,7 @@ void AddCrowd(CMainFrame* frame) {
   CRouteList* routes = &ProgramLists().routes;
   ASSERT_NE(routes->GetListItemAt(1), nullptr);
   routes->SetActiveRoute(1);
-  routes->RunStateOf(1)->SetActive(true);
+  routes->RunStateOf(1).SetActive(true);
   // The other 450 targets spread over 8000 by 5600 pixels round the view
   // (a fortieth of them in it at 1:1, a third at 1/5).
   CAis* ais = &frame->Model().Ais();
@@ -1133,7 +1133,7 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndKeepsFiguresNear) {
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   ASSERT_TRUE(qttest::DeliverPostedEvents());
   doc->Zoom(ZOOM_LEVEL_9);
-  ProgramLists().routes.RunStateOf(1)->SetActive(false);
+  ProgramLists().routes.RunStateOf(1).SetActive(false);
   ProgramLists().routes.SetActiveRoute(-1);
   RemoveBusyExtras(frame);
 }
@@ -1258,7 +1258,7 @@ TEST_F(ChartWindowFixture, ABusyPicturePrintsStackedAsOnScreenWithNoLabelOverASy
   }
   ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY));
   ASSERT_TRUE(qttest::DeliverPostedEvents());
-  ProgramLists().routes.RunStateOf(1)->SetActive(false);
+  ProgramLists().routes.RunStateOf(1).SetActive(false);
   ProgramLists().routes.SetActiveRoute(-1);
   RemoveBusyExtras(frame);
 }

@@ -227,10 +227,7 @@ TEST_F(ChartMenus, EachObjectsMenuOffersWhatItsStateAllows) {
        [&] {
          vessel->SetManOverboard(0);
          ProgramLists().routes.SetActiveRoute(r3);
-         CRoute* active = ProgramLists().routes.RunStateOf(r3);
-         active->SetActive(true);
-         active->SetActivePoint(2);
-         active->GetActiveWaypoint()->SetActive(true);
+         ProgramLists().routes.RunStateOf(r3).Activate(2);
        },
        200, 300, 2, "2 De-activate enabled=1 checked=0\n"},
       {"by mouse", none, 200, 300, 6, "6 By Mouse enabled=1 checked=0\n"},

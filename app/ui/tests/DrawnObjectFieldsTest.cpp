@@ -119,8 +119,8 @@ TEST_F(DrawnObjectFields, EachChangeShowsOnTheNextPaint) {
     }
     ProgramLists().routes.AddRoute(&route);
   }
-  CRoute* route = ProgramLists().routes.RunStateOf(1);
-  ASSERT_NE(route, nullptr);
+  CObjectEdit<CRoute> route = ProgramLists().routes.Edit(1);
+  ASSERT_TRUE(route);
   route->SetColour(RGB(0, 0, 0), false);
   CAis* ais = &frame->Model().Ais();
   AddAisTarget(frame, 232000001, At(1120, 640), 45);

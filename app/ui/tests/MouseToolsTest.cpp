@@ -254,7 +254,7 @@ TEST_F(MouseTools, RoutesAreBuiltByClicksAndEndedByADoubleClick) {
 
 TEST_F(MouseTools, RouteExtensionsAddAtTheRightEndAndCancelRemovesThem) {
   const int r = AddRoute("R1", {{300, 300}, {400, 300}, {500, 300}});
-  CRoute* route = ProgramLists().routes.RunStateOf(r);
+  const CRoute* route = ProgramLists().routes.GetListItemAt(r);
   struct Case {
     int point, state, first;
   };
@@ -290,20 +290,22 @@ TEST_F(MouseTools, RouteExtensionsAddAtTheRightEndAndCancelRemovesThem) {
 TEST_F(MouseTools, APointAddedToARouteLeavesAnotherRoutesPlanShown) {
   const int r1 = AddRoute("R1", {{300, 300}, {400, 300}, {500, 300}});
   const int r2 = AddRoute("R2", {{300, 400}, {400, 400}});
-  CRoute* first = ProgramLists().routes.RunStateOf(r1);
-  CRoute* second = ProgramLists().routes.RunStateOf(r2);
-  first->CreatePassagePlan();
-  CPassagePlan* shown = second->CreatePassagePlan();
+  const CRouteRunState first = ProgramLists().routes.RunStateOf(r1);
+  const CRouteRunState second = ProgramLists().routes.RunStateOf(r2);
+  first.CreatePassagePlan();
+  CPassagePlan* shown = second.CreatePassagePlan();
   frame->Model().PassagePlan() = shown;
   ASSERT_TRUE(AddRoutePoint(view, &frame->Model(), first, "X", [&] {
-    return first->AppendWaypoint(NewRoutePoint(first, Geo(600, 300)));
+    return ProgramLists().routes.Edit(r1)->AppendWaypoint(
+        NewRoutePoint(first.get(), Geo(600, 300)));
   }));
   EXPECT_EQ(first->GetCount(), 4);
   EXPECT_EQ(first->GetPassagePlan(), nullptr);
   EXPECT_EQ(frame->Model().GetPassagePlan(), shown);
   // The shown plan's own route lets it go.
   ASSERT_TRUE(AddRoutePoint(view, &frame->Model(), second, "Y", [&] {
-    return second->AppendWaypoint(NewRoutePoint(second, Geo(500, 400)));
+    return ProgramLists().routes.Edit(r2)->AppendWaypoint(
+        NewRoutePoint(second.get(), Geo(500, 400)));
   }));
   EXPECT_EQ(second->GetPassagePlan(), nullptr);
   EXPECT_EQ(frame->Model().GetPassagePlan(), nullptr);

@@ -663,7 +663,10 @@ TEST(NumberFields, RouteToleranceThatIsNoNumberIsRefusedAndTheRouteKeepsItsToler
     }
     route.UpdateLegs();
     routes.AddRoute(&route);
-    CRoute* r = routes.RunStateOf(1);
+    // The sheet writes its copy back and counts it itself.
+    CObjectEdit<CRoute> edit = routes.Edit(1);
+    edit.Unchanged();
+    CRoute* r = edit.get();
     CPassagePlan* plan = nullptr;
     uint8_t changed = 0;
     bool stayedOpen = false;

@@ -171,7 +171,10 @@ std::vector<PositionDialog> Dialogs() {
          }
          route.UpdateLegs();
          routes.AddRoute(&route);
-         CRoute* r = routes.RunStateOf(1);
+         // The sheet writes its copy back and counts it itself.
+         CObjectEdit<CRoute> edit = routes.Edit(1);
+         edit.Unchanged();
+         CRoute* r = edit.get();
          CPassagePlan* plan = nullptr;
          uint8_t changed = 0;
          OnModal([](QWidget* w) { return IsSheetTitled(w, "Route"); },

@@ -253,9 +253,9 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
   EXPECT_EQ(diamonds->GetName(), "Narragansett Bay");
   ASSERT_EQ(diamonds->GetCount(), 5u);
   ASSERT_GT(ProgramLists().routes.GetCount(), 0);
-  CRoute* route = ProgramLists().routes.RunStateOf(1);
-  ASSERT_NE(route, nullptr);
-  CPassagePlan* plan = route->CreatePassagePlan();
+  const CRouteRunState route = ProgramLists().routes.RunStateOf(1);
+  ASSERT_TRUE(route);
+  CPassagePlan* plan = route.CreatePassagePlan();
   ASSERT_NE(plan, nullptr);
   plan->m_dSpeed = 5;
   plan->m_dDeparture = DayOfYearToTimeValue(doy, year, 12 * 3600);
@@ -302,7 +302,7 @@ TEST(StartUpDemo, FirstStartShowsTheDemoTidesAndPlansWithTheDemoDiamonds) {
   double departure = 0;
   ShowBestDepartureTimeSelectDlg(plan, &departure);
   EXPECT_EQ(rows, 24);
-  route->DeletePassagePlan();
+  route.DeletePassagePlan();
 
   InstallProgramHooks(nullptr);
   tmpl->CloseAllDocuments();

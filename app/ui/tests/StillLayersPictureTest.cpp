@@ -79,7 +79,7 @@ class StillLayersPicture : public ChartWindowFixture {
   struct BlinkScene {
     CZARNDoc* doc = nullptr;
     CZARNView* view = nullptr;
-    CWaypoint* active = nullptr;
+    const CWaypoint* active = nullptr;
     QRect box;
     QImage full[2];
   };
@@ -182,7 +182,7 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
       // Drawn over the kept picture, as a target is.
       {"the active waypoint flashes",
        [&] {
-         CWaypoint* active = waypoints->GetActiveWaypoint();
+         const CWaypoint* active = waypoints->GetActiveWaypoint();
          ASSERT_NE(active, nullptr);
          active->m_nFlashPhase = active->m_nFlashPhase == 1 ? 0 : 1;
        },
@@ -356,7 +356,7 @@ TEST_F(StillLayersPicture, ActiveWaypointBlinkMendsOnlyItsSymbol) {
   BlinkScene scene;
   ASSERT_TRUE(OpenBlinkScene("S3", true, &scene));
   CZARNView* view = scene.view;
-  CWaypoint* active = scene.active;
+  const CWaypoint* active = scene.active;
   const QRect box = scene.box;
   const QImage* full = scene.full;
   QImage previous = Paint(view);
@@ -397,7 +397,7 @@ TEST_F(StillLayersPicture, ABlinkSendsTheWindowItsSymbolOnly) {
   BlinkScene scene;
   ASSERT_TRUE(OpenBlinkScene("S4", false, &scene));
   CZARNView* view = scene.view;
-  CWaypoint* active = scene.active;
+  const CWaypoint* active = scene.active;
   const QRect box = scene.box;
   const QImage* full = scene.full;
   const auto shown = [&] { return Shown(view); };

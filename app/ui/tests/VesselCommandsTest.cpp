@@ -159,10 +159,8 @@ TEST_F(VesselFixture, DeadReckoningOffInTheSheetRemovesTheVesselItsLinesAndClear
   route.AppendWaypoint(wp);
   CRouteList* rtes = &ProgramLists().routes;
   ASSERT_EQ(rtes->AddRoute(&route), 1);
-  CRoute* followed = rtes->RunStateOf(1);
-  followed->SetActive(true);
-  followed->SetActivePoint(2);
-  followed->GetActiveWaypoint()->SetActive(true);
+  const CRouteRunState followed = rtes->RunStateOf(1);
+  followed.Activate(2);
   rtes->SetActiveRoute(1);
   Vessel()->SetActiveRoute(followed);
   Vessel()->SetActiveWaypoint(followed->GetActiveWaypoint());

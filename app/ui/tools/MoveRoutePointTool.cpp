@@ -21,7 +21,7 @@ tagCancelData g_cancel;
 void CMoveRoutePointTool::Start(CZARNView& view, int routeNumber, int pointNumber) {
   CRouteList* routes = &Lists(view).routes;
   // Read, and its plan dropped (never saved); the move itself counts.
-  CRoute* route = routes->RunStateOf(routeNumber);
+  const CRouteRunState route = routes->RunStateOf(routeNumber);
   if (!route) return;
   if (route->IsActive() && route->GetActivePoint() == pointNumber) {
     RefuseActiveWaypoint();
@@ -32,7 +32,7 @@ void CMoveRoutePointTool::Start(CZARNView& view, int routeNumber, int pointNumbe
   // stays until the model lets it go.
   const CProgramModel& model = Model(view);
   if (route->GetPassagePlan() && model.GetPassagePlan() != route->GetPassagePlan())
-    route->DeletePassagePlan();
+    route.DeletePassagePlan();
   const CRouteWaypoint* point = route->GetRouteWaypoint(pointNumber);
   tagCancelData& ctx = g_cancel;
   ctx.movingRoute = routeNumber;

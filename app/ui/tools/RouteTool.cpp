@@ -38,10 +38,10 @@ int CRouteTool::StartNewRoute(CProgramModel& model, const tagXY& position) {
 void CRouteTool::StartExtension(CZARNView& view, int routeNumber, int pointNumber) {
   CRouteList* routes = &Lists(view).routes;
   // Its plan goes when a point is added (never saved); the points added count.
-  CRoute* route = routes->RunStateOf(routeNumber);
+  const CRouteRunState route = routes->RunStateOf(routeNumber);
   const CRouteWaypoint* picked = route ? route->GetRouteWaypoint(pointNumber) : nullptr;
   if (!picked) return;
-  const CWaypoint trailing = NewRoutePoint(route, picked->m_Waypoint.m_Position);
+  const CWaypoint trailing = NewRoutePoint(route.get(), picked->m_Waypoint.m_Position);
   const int countAtStart = route->GetCount();
   const bool before = pointNumber == 1;
   if (!AddRoutePoint(&view, &Model(view), route, trailing.m_sName, [&] {

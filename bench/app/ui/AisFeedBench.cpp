@@ -111,15 +111,11 @@ void ActivateRouteAhead(CMainFrame* frame, const tagXY& from) {
     routes->AddRoute(&route);
   }
   const int number = routes->GetCount();
-  CRoute* route = routes->RunStateOf(number);
+  const CRouteRunState route = routes->RunStateOf(number);
   CVessel* vessel = &frame->Model().Vessel();
   routes->SetActiveRoute(number);
-  route->SetActive(true);
-  if (route->GetCount() >= 1) {
-    route->SetActivePoint(1);
-    route->GetActiveWaypoint()->SetActive(true);
-    vessel->SetActiveWaypoint(route->GetActiveWaypoint());
-  }
+  route.SetActive(true);
+  if (route->GetCount() >= 1) vessel->SetActiveWaypoint(route.Activate(1));
   vessel->SetActiveRoute(route);
 }
 

@@ -169,7 +169,11 @@ TEST(RouteBuilder, OkWithAnEmptyRouteAndCancelKeepTheCaller) {
     made.m_sName = "R1";
     ASSERT_EQ(routes.AddRoute(&made), 1);
   }
-  CRoute& route = *routes.RunStateOf(1);
+  // The dialog is given the database's route, as its callers give it; what
+  // it writes back is counted by them.
+  CObjectEdit<CRoute> edit = routes.Edit(1);
+  edit.Unchanged();
+  CRoute& route = *edit;
   char changed = 0;
   routes.SetModified(false);
   // OK with no points does nothing; then add one and cancel.

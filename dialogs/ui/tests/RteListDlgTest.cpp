@@ -67,8 +67,8 @@ TEST(RteListDlg, ActivatingRouteTwoMovesEveryFlagAndTheVessel) {
   Select(dlg, RowOf(dlg, 1));
   routes.SetModified(false);
   dlg.OnActivate();
-  CRoute* r1 = routes.RunStateOf(1);
-  CRoute* r2 = routes.RunStateOf(2);
+  const CRoute* r1 = routes.GetListItemAt(1);
+  const CRoute* r2 = routes.GetListItemAt(2);
   ASSERT_TRUE(r1->IsActive());
   EXPECT_FALSE(waypoints.GetListItemAt(1)->IsActive());
   Select(dlg, RowOf(dlg, 2));
@@ -125,7 +125,7 @@ TEST(RteListDlg, RemoveClearsOnlyItsOwnPassagePlanAndTheFollowedRoute) {
   routes.SetModified(false);
   CVessel vessel;
   vessel.SetActive(1);
-  CPassagePlan plan(routes.RunStateOf(3));
+  CPassagePlan plan(routes.GetListItemAt(3));
   CPassagePlan* current = &plan;
   int cleared = 0;
   tagPropertySheetHooks hooks;
@@ -232,7 +232,7 @@ TEST(RteListDlg, ARouteActivatedInItsSheetTakesOverWhenAdded) {
   dlg.OnAdd();
   SetPropertySheetHooks({});
   ASSERT_EQ(routes.GetCount(), 2);
-  CRoute* added = routes.RunStateOf(2);
+  const CRoute* added = routes.GetListItemAt(2);
   EXPECT_FALSE(routes.GetListItemAt(1)->IsActive());
   EXPECT_FALSE(routes.GetListItemAt(1)->GetRouteWaypoint(1)->m_Waypoint.IsActive());
   EXPECT_EQ(routes.GetActiveRoute(), 2);

@@ -125,10 +125,8 @@ TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
   route.AppendWaypoint(*db.GetListItemAt(1));
   route.AppendWaypoint(*db.GetListItemAt(2));
   routes.AddRoute(&route);
-  CRoute* followed = routes.RunStateOf(1);
-  followed->SetActive(true);
-  followed->SetActivePoint(1);
-  followed->GetActiveWaypoint()->SetActive(true);
+  const CRouteRunState followed = routes.RunStateOf(1);
+  followed.Activate(1);
   routes.SetActiveRoute(1);
   CVessel vessel;
   vessel.SetActive(1);
@@ -168,9 +166,9 @@ TEST(WptListDlg, AWaypointWithoutAPositionIsNotActivated) {
   route.m_sName = "R1";
   route.AppendWaypoint(*db.GetListItemAt(1));
   routes.AddRoute(&route);
-  CRoute* followed = routes.RunStateOf(1);
-  followed->SetActive(true);
-  followed->SetActivePoint(1);
+  const CRouteRunState followed = routes.RunStateOf(1);
+  followed.SetActive(true);
+  followed.SetActivePoint(1);
   routes.SetActiveRoute(1);
   CVessel vessel;
   vessel.SetActive(1);

@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 // with the owner's lock taken, until the test lets them go on.
 class FakeVessel : public CActiveWaypointSource {
  public:
-  CWaypoint* GetActiveWaypoint() override {
+  const CWaypoint* GetActiveWaypoint() override {
     std::unique_lock<std::mutex> g(m_calls);
     ++calls;
     m_changed.notify_all();

@@ -3,12 +3,17 @@
 // the revision, saving or loading makes it saved again, and every public
 // function of a list that is not const has a row in the tables below, so a
 // function added to a list without a bump (or a reason why it needs none)
-// fails here.
+// fails here. Nothing hands out a way around the count: every getter of the
+// lists, routes, boundaries and the vessel, const ones included, gives its
+// objects read only or is a door with a row saying why what it reaches
+// counts or is never saved, and the edits that once went uncounted do not
+// compile or are counted.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,7 +24,9 @@
 #include "NavTestSupport.h"
 #include "navigation/objects/BoundaryAlarm.h"
 #include "navigation/objects/BoundaryList.h"
+#include "navigation/objects/PassagePlan.h"
 #include "navigation/objects/RouteList.h"
+#include "navigation/objects/Vessel.h"
 #include "navigation/objects/WaypointList.h"
 #include "testsupport/TestEnv.h"
 
@@ -44,6 +51,13 @@ EXPECT_READ_ONLY_GETTER(CBoundaryList, GetBoundary(1));
 EXPECT_READ_ONLY_GETTER(CBoundaryList, FindBoundaryInAlarm(true));
 EXPECT_READ_ONLY_GETTER(CRoute, GetRouteWaypoint(1));
 EXPECT_READ_ONLY_GETTER(CBoundary, GetMark(1));
+EXPECT_READ_ONLY_GETTER(CRoute, GetActiveWaypoint());
+EXPECT_READ_ONLY_GETTER(CWaypointList, GetActiveWaypoint());
+EXPECT_READ_ONLY_GETTER(CVessel, GetActiveWaypoint());
+EXPECT_READ_ONLY_GETTER(CVessel, GetActiveRoute());
+EXPECT_READ_ONLY_GETTER(CPassagePlan, GetRoute());
+EXPECT_READ_ONLY_GETTER(CRouteRunState, get());
+EXPECT_READ_ONLY_GETTER(CRouteRunState, operator->());
 #undef EXPECT_READ_ONLY_GETTER
 
 // The object an edit handle reaches, with the handle's own count dropped:
@@ -54,17 +68,24 @@ T* Uncounted(CObjectEdit<T>&& edit) {
   return edit.get();
 }
 
-// The names of the public member functions a class declares in its header
-// that are not const (static functions among them), constructors and
-// operators left out. Inline bodies are skipped; comments are dropped.
-std::set<std::string> PublicNonConstFunctions(const std::string& header, const std::string& cls) {
+// A public member function a class declares in its header: its name, the
+// text of its declaration before the name (what it returns, with "static"
+// and the like), and whether it is const. Constructors, destructors and
+// operators are left out, inline bodies skipped and comments dropped.
+struct tagDeclared {
+  std::string name;
+  std::string returns;
+  bool isConst = false;
+};
+
+std::vector<tagDeclared> PublicFunctions(const std::string& header, const std::string& cls) {
   std::ifstream in(std::string(ZARN_SOURCE_DIR) + "/" + header);
   std::string text, line;
   while (std::getline(in, line)) {
     const size_t comment = line.find("//");
     text += (comment == std::string::npos ? line : line.substr(0, comment)) + "\n";
   }
-  const size_t start = text.find("class " + cls + " {");
+  const size_t start = text.find("class " + cls + " ");
   if (start == std::string::npos) return {};
   // The class body at depth 1, each inline body replaced by ";".
   std::string body;
@@ -76,10 +97,10 @@ std::set<std::string> PublicNonConstFunctions(const std::string& header, const s
     } else if (c == '}') {
       if (--depth == 0) break;
     } else if (depth == 1) {
-      body += c;
+      body += c == '\n' ? ' ' : c;
     }
   }
-  std::set<std::string> names;
+  std::vector<tagDeclared> found;
   bool isPublic = false;
   std::stringstream statements(body);
   std::string s;
@@ -98,11 +119,37 @@ std::set<std::string> PublicNonConstFunctions(const std::string& header, const s
     while (a > 0 && (std::isalnum(static_cast<unsigned char>(s[a - 1])) || s[a - 1] == '_')) --a;
     const std::string name = s.substr(a, b - a);
     if (name.empty() || name == cls || (a > 0 && s[a - 1] == '~')) continue;
+    std::string returns = s.substr(0, a);
+    while (!returns.empty() && returns.front() == ' ') returns.erase(0, 1);
+    while (!returns.empty() && returns.back() == ' ') returns.pop_back();
+    if (returns.empty() || returns.find("friend") != std::string::npos) continue;
     const std::string after = s.substr(s.rfind(')') + 1);
-    if (after.find("const") != std::string::npos) continue;
-    names.insert(name);
+    found.push_back({name, returns, after.find("const") != std::string::npos});
   }
+  return found;
+}
+
+// The names of the public member functions that are not const (static
+// functions among them).
+std::set<std::string> PublicNonConstFunctions(const std::string& header, const std::string& cls) {
+  std::set<std::string> names;
+  for (const tagDeclared& f : PublicFunctions(header, cls))
+    if (!f.isConst) names.insert(f.name);
   return names;
+}
+
+// Whether a declaration hands out something through which an object can be
+// changed: a pointer or reference that is not to const, an edit handle or a
+// run-state view.
+bool HandsOutChangeable(std::string returns) {
+  for (const char* word : {"static ", "virtual ", "inline ", "explicit "})
+    if (returns.rfind(word, 0) == 0) returns.erase(0, std::string(word).size());
+  if (returns.find("CObjectEdit") != std::string::npos ||
+      returns.find("CRouteRunState") != std::string::npos)
+    return true;
+  const bool indirect =
+      returns.find('*') != std::string::npos || returns.find('&') != std::string::npos;
+  return indirect && returns.rfind("const ", 0) != 0;
 }
 
 CWaypoint Point(const std::string& name, double lonDeg, double latDeg) {
@@ -278,38 +325,45 @@ TEST_F(DatabaseRevision, EveryRouteListMutatorBumpsAndSavingClears) {
       {"Edit", false, [](L& l) { l.Edit(2).Unchanged(); }, "the edit changed nothing"},
       // A route's own point edits change the database it is in.
       {"CRoute::AppendWaypoint", true,
-       [](L& l) { l.RunStateOf(1)->AppendWaypoint(Point("D", -71.1, 41.8)); }},
+       [](L& l) { Uncounted(l.Edit(1))->AppendWaypoint(Point("D", -71.1, 41.8)); }},
       {"CRoute::PrependWaypoint", true,
-       [](L& l) { l.RunStateOf(1)->PrependWaypoint(Point("Z", -71.5, 41.4)); }},
+       [](L& l) { Uncounted(l.Edit(1))->PrependWaypoint(Point("Z", -71.5, 41.4)); }},
       {"CRoute::SetRouteWaypoint", true,
        [](L& l) {
          CRouteWaypoint p;
          l.GetListItemAt(1)->GetRouteWaypointCopy(p, 2);
          p.m_Waypoint.m_sName = "Moved";
-         l.RunStateOf(1)->SetRouteWaypoint(p, 2);
+         Uncounted(l.Edit(1))->SetRouteWaypoint(p, 2);
        }},
-      {"CRoute::DeleteWaypoint", true, [](L& l) { l.RunStateOf(1)->DeleteWaypoint(2, true); }},
+      {"CRoute::DeleteWaypoint", true, [](L& l) { Uncounted(l.Edit(1))->DeleteWaypoint(2, true); }},
       {"CRoute::DeleteWaypointRange", true,
-       [](L& l) { l.RunStateOf(1)->DeleteWaypointRange(1, 2); }},
+       [](L& l) { Uncounted(l.Edit(1))->DeleteWaypointRange(1, 2); }},
       {"CRoute::EditRouteWaypoint", true,
-       [](L& l) { l.RunStateOf(1)->EditRouteWaypoint(2)->m_Waypoint.m_sName = "Renamed"; }},
+       [](L& l) { Uncounted(l.Edit(1))->EditRouteWaypoint(2)->m_Waypoint.m_sName = "Renamed"; }},
       {"CRoute::EditRouteWaypoint", false,
-       [](L& l) { l.RunStateOf(1)->EditRouteWaypoint(2).Unchanged(); }, "the edit changed nothing"},
-      {"CRoute::EditRouteWaypoint", false, [](L& l) { l.RunStateOf(1)->EditRouteWaypoint(9); },
+       [](L& l) { Uncounted(l.Edit(1))->EditRouteWaypoint(2).Unchanged(); },
+       "the edit changed nothing"},
+      {"CRoute::EditRouteWaypoint", false, [](L& l) { Uncounted(l.Edit(1))->EditRouteWaypoint(9); },
        "no such point"},
       // What a route does while it is sailed or planned is not in the file.
       {"RunStateOf", false,
        [](L& l) {
-         CRoute* r = l.RunStateOf(l.GetListItemAt(2));
-         ASSERT_NE(r, nullptr);
-         r->SetActive(true);
-         r->SetActivePoint(2);
+         const CRouteRunState r = l.RunStateOf(l.GetListItemAt(2));
+         ASSERT_TRUE(r);
+         r.SetActive(true);
+         r.SetActivePoint(2);
          r->GetActiveWaypoint()->SetActive(true);
-         r->ResetLegState();
-         ASSERT_NE(r->CreatePassagePlan(), nullptr);
-         r->DeletePassagePlan();
-         EXPECT_EQ(l.RunStateOf(&foreign), nullptr);
-         EXPECT_EQ(l.RunStateOf(9), nullptr);
+         ASSERT_NE(r.Activate(3), nullptr);
+         r.NextActiveWaypoint();
+         const tagXY near{-71.25 * M_PI / 180, 41.65 * M_PI / 180};
+         r.FollowRoute(&near, nullptr, nullptr, nullptr);
+         r.UpdateLegState(true, &near, nullptr, nullptr, nullptr);
+         r.ResetLegState();
+         ASSERT_NE(r.CreatePassagePlan(), nullptr);
+         r.DeletePassagePlan();
+         r.Deactivate();
+         EXPECT_FALSE(l.RunStateOf(&foreign));
+         EXPECT_FALSE(l.RunStateOf(9));
        },
        kNotInFile},
       {"SetModified", true, [](L& l) { l.SetModified(true); }},
@@ -558,5 +612,195 @@ TEST_F(DatabaseRevision, TheGuardFindsEveryPublicFunctionThatIsNotConst) {
                            "CWaypointList", "operator"})
     EXPECT_FALSE(found.count(name)) << name;
 }
+
+// Every public function of the lists, routes, boundaries and the vessel,
+// const ones included, that hands out something an object can be changed
+// through is a door named here with why what it reaches counts or is never
+// saved. A getter added that hands out a database's object changeable (or
+// a door that is gone) fails here.
+struct tagDoorReason {
+  const char* cls;
+  const char* function;
+  const char* why;
+};
+
+const char* const kCounted = "an edit handle: its database counts the change";
+const char* const kOnlyRunState = "the run state only: nothing the file holds";
+
+TEST_F(DatabaseRevision, EveryGetterHandsOutReadOnlyObjectsOrADoorThatCounts) {
+  const std::vector<std::pair<const char*, const char*>> classes = {
+      {"navigation/objects/WaypointList.h", "CWaypointList"},
+      {"navigation/objects/RouteList.h", "CRouteList"},
+      {"navigation/objects/BoundaryList.h", "CBoundaryList"},
+      {"navigation/objects/Route.h", "CRoute"},
+      {"navigation/objects/Route.h", "CRouteRunState"},
+      {"navigation/objects/Boundary.h", "CBoundary"},
+      {"navigation/objects/Vessel.h", "CVessel"},
+  };
+  const std::vector<tagDoorReason> doors = {
+      {"CWaypointList", "Edit", kCounted},
+      {"CRouteList", "Edit", kCounted},
+      {"CRouteList", "RunStateOf", kOnlyRunState},
+      {"CBoundaryList", "Edit", kCounted},
+      {"CRoute", "EditRouteWaypoint", kCounted},
+      {"CRoute", "AssignByVirtualCopy", "assigns this route, reached changeable only by an edit"},
+      {"CRoute", "CreatePassagePlan", "the plan is run state, never saved"},
+      {"CRoute", "GetPassagePlan", "the plan is run state, never saved"},
+      {"CRouteRunState", "CreatePassagePlan", "the plan is run state, never saved"},
+      {"CRouteRunState", "GetPassagePlan", "the plan is run state, never saved"},
+      {"CBoundary", "EditMark", kCounted},
+      {"CVessel", "ActiveRouteRunState", kOnlyRunState},
+      {"CVessel", "GetManOverboardMark", "the vessel's own mark, of no database"},
+      {"CVessel", "GetNavigationOrigin", "the vessel's own figure, of no database"},
+  };
+  std::set<std::pair<std::string, std::string>> allowed, used;
+  for (const tagDoorReason& d : doors) allowed.insert({d.cls, d.function});
+  for (const auto& [header, cls] : classes) {
+    const std::vector<tagDeclared> declared = PublicFunctions(header, cls);
+    ASSERT_FALSE(declared.empty()) << header << " " << cls;
+    for (const tagDeclared& f : declared) {
+      if (!HandsOutChangeable(f.returns)) continue;
+      const std::pair<std::string, std::string> key{cls, f.name};
+      used.insert(key);
+      EXPECT_TRUE(allowed.count(key))
+          << cls << "::" << f.name << (f.isConst ? " (a const function)" : "") << " hands out \""
+          << f.returns << "\": a database object goes out read only, or the door counts what "
+          << "changes through it (or reaches only what is never saved) and has a row saying so";
+    }
+  }
+  for (const auto& key : allowed)
+    EXPECT_TRUE(used.count(key)) << key.first << "::" << key.second
+                                 << " hands out nothing changeable any more: its row goes";
+}
+
+// The guard reads declarations as written: what a function returns, const
+// functions and inline bodies, a declaration over two lines.
+TEST_F(DatabaseRevision, TheGetterGuardTellsReadOnlyFromChangeable) {
+  std::map<std::string, tagDeclared> route;
+  for (const tagDeclared& f : PublicFunctions("navigation/objects/Route.h", "CRoute"))
+    route[f.name] = f;
+  ASSERT_TRUE(route.count("GetActiveWaypoint"));
+  EXPECT_TRUE(route["GetActiveWaypoint"].isConst);
+  EXPECT_FALSE(HandsOutChangeable(route["GetActiveWaypoint"].returns));
+  EXPECT_TRUE(route["GetPassagePlan"].isConst);
+  EXPECT_TRUE(HandsOutChangeable(route["GetPassagePlan"].returns));
+  EXPECT_TRUE(HandsOutChangeable(route["EditRouteWaypoint"].returns));
+  EXPECT_FALSE(HandsOutChangeable(route["GetCount"].returns));
+  EXPECT_FALSE(route.count("CRoute"));
+  EXPECT_TRUE(HandsOutChangeable("CWaypoint*"));
+  EXPECT_TRUE(HandsOutChangeable("static std::string&"));
+  EXPECT_TRUE(HandsOutChangeable("CRoute* const"));
+  EXPECT_FALSE(HandsOutChangeable("static const std::string&"));
+  EXPECT_FALSE(HandsOutChangeable("int"));
+}
+
+// The edits that once changed a saved field with no database counting it,
+// and their like: each is a row that either does not compile or leaves a
+// database unsaved. The run-state rows must compile and leave both saved.
+// Every row runs on the same world: three waypoints and three routes just
+// saved, route 2 followed by the vessel at its point 2, waypoint 1 the
+// list's active one, route 1 with a passage plan.
+struct tagWorld {
+  CWaypointList waypoints;
+  CRouteList routes;
+  CVessel vessel;
+};
+
+enum enumDoor {
+  kSavedField,  // a field the files hold: does not compile, or counts
+  kCounts,      // an edit handle: compiles and counts
+  kRunState,    // compiles and counts nothing
+};
+
+struct tagDoor {
+  const char* edit;
+  enumDoor kind;
+  // Makes the edit and says so, or says it does not compile.
+  std::function<bool(tagWorld&)> make;
+};
+
+#define DOOR(kind, ...)                                \
+  tagDoor {                                            \
+#__VA_ARGS__, kind, [](auto& w) {                    \
+      if constexpr (requires { __VA_ARGS__; }) {         \
+        __VA_ARGS__;                                     \
+        return true;                                     \
+      } else {                                           \
+        return false;                                    \
+      }                                                  \
+    } \
+  }
+
+TEST_F(DatabaseRevision, NoEditOfASavedFieldGoesUncounted) {
+  const std::vector<tagDoor> doors = {
+      // The route's whole object once came with its run state.
+      DOOR(kSavedField, w.routes.RunStateOf(1)->m_sName = "Renamed"),
+      DOOR(kSavedField, w.routes.RunStateOf(1)->Reverse()),
+      DOOR(kSavedField, w.routes.RunStateOf(1)->SetSailingMethod(GREAT_CIRCLE)),
+      DOOR(kSavedField, w.routes.RunStateOf(1)->SetColour(RGB(1, 2, 3), false)),
+      DOOR(kSavedField, w.routes.RunStateOf(1)->m_dDeviationTolerance = 0.5),
+      DOOR(kSavedField, w.routes.RunStateOf(1)->AppendWaypoint(CWaypoint())),
+      // Active-point getters of const objects once gave their points changeable.
+      DOOR(kSavedField,
+           w.routes.GetListItemAt(2)->GetActiveWaypoint()->m_Position = tagXY{0.1, 0.2}),
+      DOOR(kSavedField, w.routes.RunStateOf(2)->GetActiveWaypoint()->m_Position = tagXY{0.1, 0.2}),
+      DOOR(kSavedField, w.waypoints.GetActiveWaypoint()->m_sName = "Renamed"),
+      // The vessel's pointers are the lists' own objects.
+      DOOR(kSavedField, w.vessel.GetActiveRoute()->m_sName = "Renamed"),
+      DOOR(kSavedField, w.vessel.GetActiveWaypoint()->m_sName = "Renamed"),
+      DOOR(kSavedField, w.vessel.ActiveRouteRunState()->SetAutoAdvance(true)),
+      // A plan reads its route.
+      DOOR(kSavedField, w.routes.RunStateOf(1).GetPassagePlan()->GetRoute()->m_sName = "Renamed"),
+      // The doors that count.
+      DOOR(kCounts, w.routes.Edit(1)->m_sName = "Renamed"),
+      DOOR(kCounts, w.routes.Edit(1)->SetColour(RGB(1, 2, 3), false)),
+      DOOR(kCounts, w.waypoints.Edit(w.waypoints.GetActiveWaypoint())->m_sName = "Renamed"),
+      // Run state: never saved, never counted.
+      DOOR(kRunState, w.routes.RunStateOf(1).SetActive(true)),
+      DOOR(kRunState, w.routes.RunStateOf(3).Activate(1)),
+      DOOR(kRunState, w.routes.RunStateOf(2).Deactivate()),
+      DOOR(kRunState, w.routes.RunStateOf(2).NextActiveWaypoint()),
+      DOOR(kRunState, w.routes.RunStateOf(1).DeletePassagePlan()),
+      DOOR(kRunState, w.vessel.ActiveRouteRunState().ResetLegState()),
+      DOOR(kRunState, w.routes.GetListItemAt(1)->GetRouteWaypoint(1)->m_Waypoint.SetActive(true)),
+      DOOR(kRunState, w.waypoints.SetActiveWaypoint(2)),
+  };
+  for (const tagDoor& door : doors) {
+    SCOPED_TRACE(door.edit);
+    tagWorld w;
+    for (const CWaypoint& p :
+         {Point("WP1", -71.4, 41.5), Point("WP2", -71.3, 41.6), Point("WP3", -71.2, 41.7)})
+      w.waypoints.Add(&p);
+    for (const char* name : {"R1", "R2", "R3"}) {
+      const CRoute r = MakeRoute(name);
+      w.routes.AddRoute(&r);
+    }
+    w.waypoints.SetActiveWaypoint(1);
+    const CRouteRunState followed = w.routes.RunStateOf(2);
+    w.routes.SetActiveRoute(2);
+    w.vessel.SetActiveWaypoint(followed.Activate(2));
+    w.vessel.SetActiveRoute(followed);
+    ASSERT_NE(w.routes.RunStateOf(1).CreatePassagePlan(), nullptr);
+    w.waypoints.SetName("DB1");
+    w.routes.SetName("DB1");
+    ASSERT_EQ(w.waypoints.Save(), 1);
+    ASSERT_EQ(w.routes.Save(), 1);
+
+    const bool compiles = door.make(w);
+    const bool counted = w.waypoints.IsModified() || w.routes.IsModified();
+    switch (door.kind) {
+      case kSavedField:
+        EXPECT_TRUE(!compiles || counted) << "a saved field changed and no database counts it";
+        break;
+      case kCounts:
+        EXPECT_TRUE(compiles && counted) << "the edit handle changes and counts";
+        break;
+      case kRunState:
+        EXPECT_TRUE(compiles && !counted) << "run state is changed freely and counts nothing";
+        break;
+    }
+  }
+}
+#undef DOOR
 
 }  // namespace

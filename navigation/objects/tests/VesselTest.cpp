@@ -537,7 +537,7 @@ TEST_F(VesselTest, ManOverboardParksTheRouteAndBringsItBack) {
   route.AppendWaypoint(Point("B", 50.2, -4.0));
   route.SetActive(true);
   route.SetActivePoint(2);
-  CWaypoint* b = route.GetActiveWaypoint();
+  const CWaypoint* b = route.GetActiveWaypoint();
   b->SetActive(true);
   Place(50.05, -4.0, 0, 5);
   vessel.SetActiveRoute(&route);

@@ -77,21 +77,22 @@ struct Frame {
     vessel.SetActive(1);
     routes.SetModified(false);
   }
-  CRoute* Route(int n) { return routes.RunStateOf(n); }
+  const CRoute* Route(int n) { return routes.GetListItemAt(n); }
   int Show(int n, uint8_t* changed, CGPS* gps = nullptr, CComPort* port = nullptr) {
     tagRouteSheetFrame frame;
     frame.updateAllChartViews = [this] { ++chartUpdates; };
-    return DisplayRouteProperties(Route(n), &current, &waypoints, &vessel, nullptr, gps, port,
+    // The sheet is given the database's route, as its callers give it, and
+    // counts what it writes back.
+    CObjectEdit<CRoute> edit = routes.Edit(n);
+    edit.Unchanged();
+    return DisplayRouteProperties(edit.get(), &current, &waypoints, &vessel, nullptr, gps, port,
                                   changed, nullptr, &routes, n, nullptr, frame);
   }
   // Route n active at point p, as the route list leaves it.
   void Activate(int n, int p) {
-    CRoute* r = Route(n);
+    const CRouteRunState r = routes.RunStateOf(n);
     routes.SetActiveRoute(n);
-    r->SetActive(true);
-    r->SetActivePoint(p);
-    r->GetActiveWaypoint()->SetActive(true);
-    vessel.SetActiveWaypoint(r->GetActiveWaypoint());
+    vessel.SetActiveWaypoint(r.Activate(p));
     vessel.SetActiveRoute(r);
   }
 };
@@ -126,8 +127,8 @@ std::vector<std::string> Column(CRouteWaypointsPP* page, int col) {
 }
 
 // A computed plan on a route, with a stream when asked.
-void ComputePlan(CRoute* route, bool tides) {
-  CPassagePlan* plan = route->CreatePassagePlan();
+void ComputePlan(CRouteRunState route, bool tides) {
+  CPassagePlan* plan = route.CreatePassagePlan();
   plan->m_dDeparture = 100000;
   plan->m_dSpeed = 6;
   if (tides) {
@@ -142,7 +143,7 @@ void ComputePlan(CRoute* route, bool tides) {
 
 TEST(RouteSheet, OkWithoutChangeAndTheThreePagesWithAComputedPlan) {
   Frame f;
-  ComputePlan(f.Route(1), true);
+  ComputePlan(f.routes.RunStateOf(1), true);
   CPassagePlan* before = f.Route(1)->GetPassagePlan();
   f.current = before;
   OnSheet([](CPropertySheet* sheet) {
@@ -170,7 +171,7 @@ TEST(RouteSheet, WaypointsAndPlanListsShowEveryColumnWholeAtTheDefaultSize) {
   for (bool tides : {false, true}) {
     SCOPED_TRACE(tides ? "plan with tides" : "plan without tides");
     Frame f;
-    ComputePlan(f.Route(1), tides);
+    ComputePlan(f.routes.RunStateOf(1), tides);
     f.current = f.Route(1)->GetPassagePlan();
     OnSheet([tides](CPropertySheet* sheet) {
       ASSERT_TRUE(sheet->SetActivePage(1));
@@ -300,7 +301,7 @@ TEST(RouteSheet, TooFewPointsAskYesKeepsEditsNoUndoesActivation) {
 
 TEST(RouteSheet, SailingMethodBuildsOrFreesThePlansPaths) {
   Frame f;
-  ComputePlan(f.Route(1), false);
+  ComputePlan(f.routes.RunStateOf(1), false);
   auto switchTo = [&](int id) {
     OnSheet([id](CPropertySheet* sheet) {
       auto* general = PageOf<CRouteGeneralPP>(sheet, 0);
@@ -326,7 +327,7 @@ TEST(RouteSheet, SailingMethodBuildsOrFreesThePlansPaths) {
 
 TEST(RouteSheet, NewPlanOnADifferentRouteReplacesTheCurrentOneWithoutModifying) {
   Frame f;
-  ComputePlan(f.Route(2), false);
+  ComputePlan(f.routes.RunStateOf(2), false);
   f.current = f.Route(2)->GetPassagePlan();
   OnSheet([](CPropertySheet* sheet) {
     ASSERT_TRUE(sheet->SetActivePage(2));
@@ -352,10 +353,12 @@ TEST(RouteSheet, NewPlanOnADifferentRouteReplacesTheCurrentOneWithoutModifying) 
 TEST(RouteSheet, RemovingResequencesAndReverseKeepsTheSelection) {
   Frame f;
   g_ProgramOptions.bAutoResequenceRouteWaypointNames = 1;
-  CRoute* r = f.Route(1);
-  r->AppendWaypoint(Point("Same", 50.9, -1));
-  r->AppendWaypoint(Point("Same", 51.0, -1));
-  r->UpdateLegs();
+  {
+    CObjectEdit<CRoute> r = f.routes.Edit(1);
+    r->AppendWaypoint(Point("Same", 50.9, -1));
+    r->AppendWaypoint(Point("Same", 51.0, -1));
+    r->UpdateLegs();
+  }
   OnSheet([](CPropertySheet* sheet) {
     ASSERT_TRUE(sheet->SetActivePage(1));
     auto* points = PageOf<CRouteWaypointsPP>(sheet, 1);
@@ -519,8 +522,7 @@ TEST(RouteSheet, CancelAfterActivatingRestoresTheRouteActiveBefore) {
     EXPECT_EQ(f.vessel.GetActiveWaypoint(), &f.Route(before)->GetRouteWaypoint(3)->m_Waypoint);
     EXPECT_TRUE(f.Route(before)->GetRouteWaypoint(3)->m_Waypoint.IsActive());
     EXPECT_FALSE(f.Route(1)->GetRouteWaypoint(1)->m_Waypoint.IsActive());
-    f.Route(before)->GetActiveWaypoint()->SetActive(false);
-    f.Route(before)->SetActive(false);
+    f.routes.RunStateOf(before).Deactivate();
   }
 }
 
@@ -622,7 +624,7 @@ TEST(RouteSheet, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
 TEST(RouteSheet, PassagePlanPrintsToPdf) {
   for (bool tides : {false, true}) {
     Frame f;
-    ComputePlan(f.Route(1), tides);
+    ComputePlan(f.routes.RunStateOf(1), tides);
     const std::string pdf = testenv::Root() + (tides ? "route-plan-tides.pdf" : "route-plan.pdf");
     std::remove(pdf.c_str());
     OnSheet([pdf](CPropertySheet* sheet) {
@@ -659,7 +661,7 @@ TEST(RouteSheet, PassagePlanPrintsToPdf) {
 // printed to three decimals of a minute.
 TEST(RouteSheet, PassagePlanOnAnUprightPageIsPrintedAcrossInReadableType) {
   Frame f;
-  ComputePlan(f.Route(1), true);
+  ComputePlan(f.routes.RunStateOf(1), true);
   const std::string pdf = qttest::OutputDir() + "passage_plan.pdf";
   std::remove(pdf.c_str());
   OnSheet([pdf](CPropertySheet* sheet) {
