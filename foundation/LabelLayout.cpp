@@ -249,25 +249,34 @@ class CBoxGrid {
     const void* who;
     int tag;
   };
-  // Forgets every box; the table is laid over area.
+  // Forgets every box; the table is laid over area. A cell keeps the room
+  // of about what it last held, no more, and a cell the new table does not
+  // use keeps none: the grid takes the room of what was last filed, not of
+  // the busiest picture it ever saw.
   void Reset(const CRect& area) {
-    for (size_t c = 0; c < m_live; ++c) m_table[c].clear();
+    const size_t wasLive = m_live;
+    for (size_t c = 0; c < wasLive; ++c) ForgetCell(m_table[c]);
     m_far.clear();
     m_live = 0;
     m_columns = m_rows = 0;
     m_bounds = CRect();
     m_area = area;
-    if (area.IsRectEmpty()) return;
     const int x0 = Cell(area.left), x1 = Cell(area.right - 1);
     const int y0 = Cell(area.top), y1 = Cell(area.bottom - 1);
-    const long long count = (long long)(x1 - x0 + 1) * (y1 - y0 + 1);
-    if (count <= 0 || count > (1 << 20)) return;
+    const long long count =
+        area.IsRectEmpty() ? 0 : (long long)(x1 - x0 + 1) * (long long)(y1 - y0 + 1);
+    if (count <= 0 || count > (1 << 20)) {
+      for (size_t c = 0; c < wasLive; ++c) std::vector<Entry>().swap(m_table[c]);
+      return;
+    }
     if (m_table.size() < size_t(count)) {
       m_table.resize(size_t(count));
     } else if (m_table.size() > 4 * size_t(count) && m_table.size() > 4096) {
       m_table.resize(size_t(count));
       m_table.shrink_to_fit();
     }
+    for (size_t c = size_t(count); c < std::min(wasLive, m_table.size()); ++c)
+      std::vector<Entry>().swap(m_table[c]);
     m_live = size_t(count);
     m_x0 = x0;
     m_y0 = y0;
@@ -313,8 +322,21 @@ class CBoxGrid {
   bool Overlaps(const CRect& box) const {
     return Overlaps(box, [](const Entry&) { return true; });
   }
+  // The entries the grid has room for (kept between filings).
+  size_t Room() const {
+    size_t room = 0;
+    for (const std::vector<Entry>& cell : m_table) room += cell.capacity();
+    for (const auto& [key, cell] : m_far) room += cell.capacity();
+    return room;
+  }
 
  private:
+  static void ForgetCell(std::vector<Entry>& cell) {
+    if (cell.capacity() > 2 * cell.size() + 8)
+      std::vector<Entry>().swap(cell);
+    else
+      cell.clear();
+  }
   static constexpr int kShift = 6;  // cells of 64 pixels
   static int Cell(int v) { return v >> kShift; }
   static long long Key(int cx, int cy) {
@@ -488,6 +510,12 @@ struct CLabelLayout::Impl {
   std::array<uint64_t, 64> changedNameBits{};  // a quick filter of those
   bool anyChangedName = false;
 
+  // The groups made afresh by each of the last Places: the pool keeps no
+  // more states than the most of them.
+  static constexpr size_t kRecentPlaces = 8;
+  std::array<size_t, kRecentPlaces> recentFresh{};
+  size_t recentAt = 0;
+
   std::unique_ptr<GroupState> Fresh() {
     if (pool.empty()) return std::make_unique<GroupState>();
     std::unique_ptr<GroupState> g = std::move(pool.back());
@@ -499,6 +527,9 @@ struct CLabelLayout::Impl {
     g.symbols.clear();
     g.bounds = CRect();
     g.handedSymbols = group.symbols ? group.symbols->size() : 0;
+    // A state that held a bigger group gives back the room this one does
+    // not need.
+    FitRoom(g.symbols, g.handedSymbols);
     if (group.symbols)
       for (const CLabelPlacer::Symbol& s : *group.symbols) {
         const CRect box = ObstacleWithinReach(s.box);
@@ -508,6 +539,7 @@ struct CLabelLayout::Impl {
         }
       }
     const size_t n = group.labels ? group.labels->size() : 0;
+    FitRoom(g.labels, n);
     g.labels.assign(n, LabelState{});
     for (size_t i = 0; i < n; ++i) {
       const CLabelPlacer::Label& l = (*group.labels)[i];
@@ -526,6 +558,14 @@ struct CLabelLayout::Impl {
       s.named = !l.text.empty();
       if (s.named) s.name = NameHash(l);
     }
+  }
+  // Empties v, giving back its room when it has much more than need.
+  template <class V>
+  static void FitRoom(V& v, size_t need) {
+    if (v.capacity() > 2 * need + 8)
+      V().swap(v);
+    else
+      v.clear();
   }
   static size_t Volume(const GroupState& g) { return g.symbols.size() + g.labels.size(); }
   void AddChangedName(uint64_t name) {
@@ -562,7 +602,8 @@ struct CLabelLayout::Impl {
     bool anyMatched = false;   // a group was matched
     CRect area;                // every group's bounds and every box taken
     size_t volume = 0, fresh = 0, gone = 0;
-    size_t named = 0;  // labels with a name among those to place
+    size_t freshGroups = 0;  // the groups not matched
+    size_t named = 0;        // labels with a name among those to place
     // The labels up to the figures' rank, at the head of the order: placed,
     // free or crowded, before any label after them.
     uint32_t first = 0;
@@ -600,14 +641,29 @@ CLabelLayout::~CLabelLayout() = default;
 
 void CLabelLayout::Clear() {
   Impl& d = *m_impl;
-  for (auto& g : d.groups) d.pool.push_back(std::move(g));
   d.groups.clear();
+  d.pool.clear();
+  d.recentFresh.fill(0);
   d.keys.Start(0);
   d.lastTaken = false;
   d.gridsKept = false;
   m_result.clear();
   m_changed.clear();
   m_leftOut = 0;
+}
+
+CLabelLayout::Kept CLabelLayout::KeptRoom() const {
+  const Impl& d = *m_impl;
+  Kept kept;
+  for (const auto* list : {&d.groups, &d.pool})
+    for (const auto& g : *list) {
+      if (!g) continue;
+      ++kept.states;
+      kept.labels += g->labels.capacity();
+      kept.symbols += g->symbols.capacity();
+    }
+  kept.boxes = d.placed.Room() + d.symbols.Room() + d.changed.Room();
+  return kept;
 }
 
 void CLabelLayout::Place(const std::vector<Group>& groups, bool reuse) {
@@ -742,6 +798,7 @@ void CLabelLayout::Impl::TakeGroups(Pass& p) {
       Fill(*next[i], p.in[i]);
       next[i]->matched = false;
       p.fresh += Volume(*next[i]);
+      ++p.freshGroups;
     }
     p.volume += Volume(*next[i]);
     p.area = Union(p.area, next[i]->bounds);
@@ -818,10 +875,17 @@ void CLabelLayout::Impl::FileChanges(Pass& p) {
   }
 }
 
-// This Place's groups and keys become the last Place's.
+// This Place's groups and keys become the last Place's. The states of the
+// groups gone wait in the pool for the groups of the next Places, as many
+// as the last Places made afresh (the oldest go first): when targets go,
+// their states go with them.
 void CLabelLayout::Impl::Advance(const Pass& p) {
   for (auto& g : groups)
     if (g) pool.push_back(std::move(g));
+  recentFresh[recentAt] = p.freshGroups;
+  recentAt = (recentAt + 1) % kRecentPlaces;
+  const size_t keep = *std::max_element(recentFresh.begin(), recentFresh.end());
+  if (pool.size() > keep) pool.erase(pool.begin(), pool.end() - std::ptrdiff_t(keep));
   groups.swap(next);
   next.clear();
   std::swap(keys, nextKeys);

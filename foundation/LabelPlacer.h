@@ -270,6 +270,13 @@ class CLabelLayout {
   void Tell(CLabelPlacer& placer, const std::vector<Group>& groups) const;
   // Everything the last Place saw, forgotten.
   void Clear();
+  // What the layout keeps from one Place to the next: the states of groups
+  // (those of the last Place and those waiting to be used again), the room
+  // they hold for labels and symbols, and the room of its grids of boxes.
+  struct Kept {
+    size_t states = 0, labels = 0, symbols = 0, boxes = 0;
+  };
+  Kept KeptRoom() const;
 
  private:
   friend class CLabelPlacer;

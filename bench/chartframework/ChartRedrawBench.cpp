@@ -5,9 +5,6 @@
 // image to the drawing context, here a software context that stretches it
 // into a 32-bit buffer.
 #include <benchmark/benchmark.h>
-#include <tiffio.h>
-#include <unistd.h>
-#include <xtiffio.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,49 +13,36 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "chartframework/MapolinChart.h"
+#include "chartframework/tests/ChartTestSupport.h"
 #include "chartframework/tests/RasterDC.h"
 
 namespace {
 
-constexpr int kChartWidth = 10000;
-constexpr int kChartHeight = 7000;
-constexpr int kWindowWidth = 1920;
-constexpr int kWindowHeight = 1080;
+using benchsupport::Sized;
+
+// A short run (ZARN_BENCH_SMOKE) draws a small chart into a small window.
+const int kChartWidth = Sized(10000, 400);
+const int kChartHeight = Sized(7000, 300);
+const int kWindowWidth = Sized(1920, 160);
+const int kWindowHeight = Sized(1080, 120);
 
 std::string g_chartPath;
+// Made in main; of static storage so that it goes on std::exit too.
+benchsupport::TempFolder g_folder;
 
+// A georeferenced chart as the chart object loads it (Mercator, its corners
+// as bounding polygon), PackBits in strips of 64 rows, a pattern of
+// 40-pixel squares.
 bool WriteBigChart(const std::string& path) {
-  TIFF* tif = XTIFFOpen(path.c_str(), "w");
-  if (!tif) return false;
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(kChartWidth));
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(kChartHeight));
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_PALETTE));
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(64));
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_PACKBITS));
-  std::vector<uint16_t> r(256), g(256), b(256);
-  for (int i = 0; i < 256; ++i) {
-    r[i] = uint16_t((1 + i) * 255);
-    g[i] = uint16_t((256 - i) * 255);
-    b[i] = uint16_t((1 + (i * 7) % 255) * 257);
-  }
-  TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
-  double tie[6] = {0, 0, 0, -20000, 6000000, 0}, scale[3] = {5, 5, 0};
-  TIFFSetField(tif, TIFFTAG_GEOTIEPOINTS, 6, tie);
-  TIFFSetField(tif, TIFFTAG_GEOPIXELSCALE, 3, scale);
-  std::vector<uint8_t> strip(size_t(kChartWidth) * 64);
-  bool ok = true;
-  for (int y0 = 0, s = 0; ok && y0 < kChartHeight; y0 += 64, ++s) {
-    int rows = std::min(64, kChartHeight - y0);
-    for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < kChartWidth; ++x)
-        strip[size_t(y) * kChartWidth + x] = uint8_t((x / 40 + (y0 + y) / 40) % 256);
-    ok = TIFFWriteEncodedStrip(tif, uint32_t(s), strip.data(), tmsize_t(rows) * kChartWidth) >= 0;
-  }
-  XTIFFClose(tif);
-  return ok;
+  chartwriter::ChartSpec spec = charttest::MercatorChart(kChartWidth, kChartHeight);
+  spec.compression = 32773;  // PackBits
+  spec.rowsPerStrip = 64;
+  spec.pixel = [](int x, int y) { return uint32_t((x / 40 + y / 40) % 256); };
+  if (chartwriter::WriteChart(path, spec)) return true;
+  std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return false;
 }
 
 CMapolinChart& Chart() {
@@ -137,9 +121,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  char dir[] = "/tmp/zarn-chart-bench-XXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  g_chartPath = std::string(dir) + "/BIGCHART.tif";
+  if (!g_folder.Make("zarn-chart-bench")) return 1;
+  g_chartPath = g_folder.Path() + "/BIGCHART.tif";
   if (!WriteBigChart(g_chartPath)) return 1;
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
@@ -149,12 +132,10 @@ int main(int argc, char** argv) {
     for (const char* name : {"BM_Redraw/9", "BM_Redraw/4", "BM_RedrawAfterPan"}) {
       auto it = reporter.times.find(name);
       if (it != reporter.times.end())
-        std::printf("%-20s %8.3f ms  = %5.2f x the 8 MB memory copy (%.3f ms)\n", name, it->second,
-                    it->second / copy, copy);
+        std::printf("%-20s %8.3f ms  = %5.2f x the window's memory copy (%.3f ms)\n", name,
+                    it->second, it->second / copy, copy);
     }
   }
-  std::remove(g_chartPath.c_str());
-  rmdir(dir);
   benchmark::Shutdown();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "instruments/Ais.h"
 
 namespace {
@@ -27,14 +28,10 @@ const char* const kMix[] = {
 void BM_AisDecodeMix(benchmark::State& state) {
   // Private settings and data folders, so the benchmark never touches the
   // user's.
-  static const std::string folder = [] {
-    char name[] = "/tmp/zarn-ais-bench-XXXXXX";
-    const char* made = mkdtemp(name);
-    return std::string(made ? made : "/tmp");
-  }();
-  setenv("ZARN_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
-  setenv("ZARN_PROGRAMDATA", folder.c_str(), 1);
-  setenv("ZARN_PROGRAM_DIR", folder.c_str(), 1);
+  if (!benchsupport::UsePrivateProgramFolders("zarn-ais-bench")) {
+    state.SkipWithError("no private folder");
+    return;
+  }
   CAis ais;
   int64_t messages = 0;
   for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "instruments/Ais.h"
 #include "instruments/Oruk.h"
 
@@ -26,23 +27,13 @@ std::vector<std::string> ReadLog(const char* name, char first) {
   return lines;
 }
 
-// Private settings and data folders, so the benchmark never touches the
-// user's.
-void UsePrivateSettings() {
-  static const bool done = [] {
-    char name[] = "/tmp/zarn-log-bench-XXXXXX";
-    const char* made = mkdtemp(name);
-    const std::string folder = made ? made : "/tmp";
-    setenv("ZARN_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
-    setenv("ZARN_PROGRAMDATA", folder.c_str(), 1);
-    setenv("ZARN_PROGRAM_DIR", folder.c_str(), 1);
-    return true;
-  }();
-  (void)done;
-}
-
 void BM_AisLog(benchmark::State& state) {
-  UsePrivateSettings();
+  // Private settings and data folders, so the benchmark never touches the
+  // user's.
+  if (!benchsupport::UsePrivateProgramFolders("zarn-log-bench")) {
+    state.SkipWithError("no private folder");
+    return;
+  }
   const std::vector<std::string> lines = [] {
     std::vector<std::string> all = ReadLog("pyais-aivdm.log", '!');
     for (const std::string& l : ReadLog("gpsd-ais-nmea.log", '!')) all.push_back(l);
@@ -65,7 +56,10 @@ void BM_AisLog(benchmark::State& state) {
 BENCHMARK(BM_AisLog);
 
 void BM_NmeaLog(benchmark::State& state) {
-  UsePrivateSettings();
+  if (!benchsupport::UsePrivateProgramFolders("zarn-log-bench")) {
+    state.SkipWithError("no private folder");
+    return;
+  }
   const std::vector<std::string> lines = ReadLog("gpsd-ais-nmea.log", '$');
   if (lines.empty()) {
     state.SkipWithError("no NMEA log");

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "instruments/Oruk.h"
 
 namespace {
@@ -64,14 +65,10 @@ BENCHMARK(BM_DecodeSentenceMix);
 void BM_OrukDecodeMix(benchmark::State& state) {
   // Private settings and data folders, so the benchmark never touches the
   // user's.
-  static const std::string folder = [] {
-    char name[] = "/tmp/zarn-oruk-bench-XXXXXX";
-    const char* made = mkdtemp(name);
-    return std::string(made ? made : "/tmp");
-  }();
-  setenv("ZARN_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
-  setenv("ZARN_PROGRAMDATA", folder.c_str(), 1);
-  setenv("ZARN_PROGRAM_DIR", folder.c_str(), 1);
+  if (!benchsupport::UsePrivateProgramFolders("zarn-oruk-bench")) {
+    state.SkipWithError("no private folder");
+    return;
+  }
   COruk gps;
   const size_t n = sizeof kMix / sizeof kMix[0];
   size_t i = 0;

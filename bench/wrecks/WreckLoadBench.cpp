@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "foundation/AppInfo.h"
 #include "testsupport/TestEnv.h"
 #include "testsupport/WreckData.h"
@@ -39,7 +40,9 @@ void Prepare() {
   for (const char* name : {"Sep2026.WRK", "Oct2026.WKU", "Nov2026.WKU"})
     std::filesystem::copy_file(demo + name, GetWrecksDataFolder() + name);
   UseRoot(g_bigRoot);
-  wreckdata::MakeDatabaseFile(GetWrecksDataFolder() + "Sep2026.WRK", 100000, 4242, 9, 2026);
+  // A short run (ZARN_BENCH_SMOKE) makes a thousand.
+  wreckdata::MakeDatabaseFile(GetWrecksDataFolder() + "Sep2026.WRK",
+                              benchsupport::Sized(100000, 1000), 4242, 9, 2026);
 }
 
 // Seconds to read every file of the wrecks data folder into memory, the best

@@ -621,3 +621,73 @@ TEST(LabelLayout, BoxesNearTheEndsOfIntAreWorkedOutWithoutOverflow) {
   for (size_t i = 0; i < nearLabels.size(); ++i)
     EXPECT_EQ(placer.Drawn()[i].box, nearOnly.Result()[i].box) << i;
 }
+
+// What the layout keeps follows the groups of the last Places, not the
+// busiest picture it ever placed nor how many groups came and went: a busy
+// layer and hundreds of targets come, move (a new key each Place, as a
+// moved target has) and go, the layer taking a different place in the
+// order each time (so that its state serves another group each time);
+// then a few targets alone for some Places keep no more states, and no more
+// room for labels, symbols and boxes, than a layout that only ever placed
+// those few (within twice its room and a little per state). Each Place is
+// still placed as afresh.
+TEST(LabelLayout, KeptStatesFollowTheGroupsShown) {
+  auto labelAt = [](int x, int y, int priority) {
+    Label l;
+    l.priority = priority;
+    l.object = CRect(x, y, x + 6, y + 6);
+    l.preferred = CRect(x + 8, y, x + 48, y + 10);
+    l.draw = NoDraw;
+    l.text = "L" + std::to_string(x) + "/" + std::to_string(y);
+    return l;
+  };
+  SceneGroup layer;
+  for (int i = 0; i < 2000; ++i) {
+    layer.labels.push_back(labelAt(37 * i % 3000, 53 * i % 2000, LABEL_PRIORITY_WAYPOINT));
+    layer.symbols.push_back({layer.labels.back().object, true});
+  }
+  uint64_t nextKey = 10;
+  auto targets = [&](int count, int step) {
+    std::vector<SceneGroup> out;
+    for (int i = 0; i < count; ++i) {
+      SceneGroup g;
+      g.key = nextKey++;
+      g.labels.push_back(labelAt(97 * i % 2900 + step, 61 * i % 1900, LABEL_PRIORITY_TARGET));
+      g.symbols.push_back({g.labels.back().object, true});
+      out.push_back(g);
+    }
+    return out;
+  };
+  CLabelLayout layout;
+  for (int step = 0; step < 30; ++step) {
+    std::vector<SceneGroup> scene = targets(300, step);
+    layer.key = nextKey++;
+    scene.insert(scene.begin() + std::ptrdiff_t((step * 41) % 301), layer);
+    layout.Place(GroupsOf(scene), true);
+  }
+  const CLabelLayout::Kept busy = layout.KeptRoom();
+  EXPECT_GE(busy.states, 301u);
+
+  CLabelLayout few;
+  std::vector<SceneGroup> scene;
+  for (int step = 0; step < 12; ++step) {
+    scene = targets(3, step);
+    const std::vector<CLabelLayout::Group> groups = GroupsOf(scene);
+    layout.Place(groups, true);
+    few.Place(groups, true);
+  }
+  const CLabelLayout::Kept kept = layout.KeptRoom(), need = few.KeptRoom();
+  EXPECT_LE(kept.states, 2 * scene.size()) << "states of groups gone are released";
+  EXPECT_LE(kept.states, need.states);
+  EXPECT_LE(kept.labels, 2 * need.labels + 8 * kept.states);
+  EXPECT_LE(kept.symbols, 2 * need.symbols + 8 * kept.states);
+  EXPECT_LE(kept.boxes, 2 * need.boxes + 8 * 64) << "busy " << busy.boxes;
+  CLabelLayout fresh;
+  fresh.Place(GroupsOf(scene), false);
+  EXPECT_EQ(SpotsOf(layout), SpotsOf(fresh));
+
+  // Clear gives back every state.
+  layout.Clear();
+  EXPECT_EQ(layout.KeptRoom().states, 0u);
+  EXPECT_EQ(layout.KeptRoom().labels, 0u);
+}

@@ -45,6 +45,7 @@
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/BusyChartScene.h"
+#include "bench/BenchSupport.h"
 #include "bench/app/ui/BenchChartWindow.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "navigation/objects/ActiveWaypointThread.h"
@@ -280,13 +281,20 @@ void BM_AisFeed(benchmark::State& state) {
 // a route active, GPS fixes a second}. The old path redraws for every line:
 // a shorter feed says the same per second.
 BENCHMARK(BM_AisFeed)
-    ->Args({50, 0, 60, 0, 1})
-    ->Args({500, 0, 60, 0, 1})
-    ->Args({50, 1, 20, 0, 1})
-    ->Args({500, 1, 10, 0, 1})
-    ->Args({0, 0, 60, 1, 5})
-    ->Args({50, 0, 60, 1, 1})
-    ->Args({500, 0, 60, 1, 1})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      if (benchsupport::Smoke()) {
+        // A short run (ZARN_BENCH_SMOKE): a few targets for a few seconds.
+        b->Args({5, 0, 3, 0, 1})->Args({5, 1, 2, 0, 1})->Args({5, 0, 3, 1, 5});
+        return;
+      }
+      b->Args({50, 0, 60, 0, 1})
+          ->Args({500, 0, 60, 0, 1})
+          ->Args({50, 1, 20, 0, 1})
+          ->Args({500, 1, 10, 0, 1})
+          ->Args({0, 0, 60, 1, 5})
+          ->Args({50, 0, 60, 1, 1})
+          ->Args({500, 0, 60, 1, 1});
+    })
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
@@ -382,27 +390,38 @@ void BM_ViewSwitchMemory(benchmark::State& state) {
 }
 
 // {targets, rounds of switches}.
-BENCHMARK(BM_ViewSwitchMemory)->Args({500, 10})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ViewSwitchMemory)
+    ->Args({benchsupport::Sized(500, 20), benchsupport::Sized(10, 1)})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // The heap in use (malloc's own count of the bytes handed out), in MB.
 double HeapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 // Hours of feed with N targets under way (and a tenth at anchor) at the
-// rates of BM_AisFeed, a GPS at 1 Hz, the target timer and the chart
-// window's redraw once a second, all on a clock stepped with the feed; then
-// the targets fall silent until every one has timed out. What the program
-// keeps must follow what it shows, not how long it has run. Printed:
+// rates of BM_AisFeed, a GPS at 1 Hz and the target timer once a second,
+// the chart window redrawn every few seconds, all on a clock stepped with
+// the feed (a simulated day takes minutes); then the targets fall silent
+// until every one has timed out. With churn, ships come and go as they do
+// on a coast: each minute a hundredth of the targets fall silent for good
+// and other ships (new MMSIs) take their places, and another hundredth
+// change the names they send. What the program keeps must follow what it
+// shows, not how long it has run nor how many ships it has seen. Printed:
 // `heap_start_mb` before the first line, `heap_10min_mb` after ten minutes
 // of feed, `heap_end_mb` at the end of the feed, `heap_growth_mb` its rise
-// after the first ten minutes (flat: within 1 MB), `heap_timed_out_mb` once
-// every target has timed out, `heap_2min_later_mb` two minutes of GPS after
-// that (back within 1 MB of the start: the texts of the names go at the
-// main frame's sweeps, once a minute), and every ten minutes' figure as
-// `heap_<minutes>min_mb`.
+// after the first ten minutes (flat: within 1 MB), `heap_timed_out_mb`
+// once every target has timed out, `heap_2min_later_mb` two minutes of GPS
+// after that (the texts of the names go at the main frame's sweeps, once a
+// minute) and `heap_back_mb` its difference from the start (within 0.5 MB),
+// `ships_seen` the MMSIs heard in all, and every hour's figure (every ten
+// minutes' for a feed of two hours or less) as `heap_<minutes>min_mb`.
 void BM_FeedHeap(benchmark::State& state) {
   Window& w = TheWindow();
   const int targets = int(state.range(0));
   const int seconds = int(state.range(1)) * 60;
+  const bool churn = state.range(2) != 0;
+  const int redrawEvery = int(std::max<int64_t>(1, state.range(3)));
+  const int figureEvery = seconds > 7200 ? 3600 : 600;
   CMainFrame* frame = w.frame;
   CAis* ais = &frame->Model().Ais();
   CGPS* gps = &frame->Model().Gps();
@@ -418,16 +437,19 @@ void BM_FeedHeap(benchmark::State& state) {
     nowMs = int64_t(second) * 1000;
     const std::string hms =
         Format("%02d%02d%02d.00", (second / 3600) % 24, (second / 60) % 60, second % 60);
-    const tagXY p{own.x, own.y + second * 4e-7};
+    // North and back over some miles, so that the own vessel stays on the
+    // chart however long the feed.
+    const double run = std::fmod(second * 4e-7, 2e-3);
+    const tagXY p{own.x, own.y + (run < 1e-3 ? run : 2e-3 - run)};
     const std::string lat = NmeaAngle(p.y, true), lon = NmeaAngle(p.x, false);
     frame->DispatchLine(Nmea("GPGGA," + hms + "," + lat + "," + lon + ",1,09,1.0,5.0,M,0.0,M,,"),
                         gps);
     frame->DispatchLine(Nmea("GPRMC," + hms + ",A," + lat + "," + lon + ",5.0,0.0,150626,,,A"),
                         gps);
   };
-  const auto settle = [&] {
+  const auto settle = [&](bool redraw) {
     frame->OnTargetTimer();
-    frame->FlushChartRedraw();
+    if (redraw) frame->FlushChartRedraw();
     QCoreApplication::processEvents();
     ++second;
   };
@@ -435,23 +457,49 @@ void BM_FeedHeap(benchmark::State& state) {
   for (auto _ : state) {
     ++round;
     ais->Free();
-    settle();
+    settle(true);
     const double start = HeapMegabytes();
     state.counters["mmapped_start_mb"] = double(mallinfo2().hblkhd) / (1024.0 * 1024.0);
     std::vector<int> reports(size_t(targets), 0);
+    // Each target's ship (an MMSI of its own each round) and the name it
+    // sends.
+    std::vector<long> mmsiOf(static_cast<size_t>(targets));
+    std::vector<std::string> nameOf(static_cast<size_t>(targets));
+    long nextMmsi = 232000000 + round * 100000L;
+    for (int i = 0; i < targets; ++i) {
+      mmsiOf[size_t(i)] = nextMmsi++;
+      nameOf[size_t(i)] = "VESSEL " + std::to_string(mmsiOf[size_t(i)] % 100000);
+    }
+    const int perMinute = churn ? std::max(1, targets / 100) : 0;
     double tenMinutes = start;
     for (int s = 0; s < seconds; ++s) {
       tick();
+      if (perMinute > 0 && s > 0 && s % 60 == 0 && targets > 1) {
+        const int minute = s / 60;
+        for (int k = 0; k < perMinute; ++k) {
+          // Another ship in this one's place: a new MMSI, heard afresh (its
+          // static data with its first report); the old one falls silent.
+          const size_t gone = size_t((minute * perMinute + k) * 7 % targets);
+          mmsiOf[gone] = nextMmsi++;
+          nameOf[gone] = "VESSEL " + std::to_string(mmsiOf[gone] % 100000);
+          reports[gone] = 0;
+          // A ship that sends another name from its next report on.
+          const size_t renamed = size_t((minute * perMinute + k) * 13 % targets);
+          if (renamed != gone) {
+            nameOf[renamed] = "VESSEL " + std::to_string(mmsiOf[renamed] % 100000) + " R" +
+                              std::to_string(minute);
+            reports[renamed] = 0;
+          }
+        }
+      }
       for (int i = 0; i < targets; ++i) {
         const int interval = int(ReportInterval(i));
         if ((s + i) % interval != 0) continue;
         const int n = reports[size_t(i)]++;
-        // Other ships each round.
-        const long mmsi = 232000000 + round * 1000 + i;
+        const long mmsi = mmsiOf[size_t(i)];
         if (n % std::max(1, 360 / interval) == 0)
-          for (const std::string& line :
-               aislines::StaticReport(mmsi, "VESSEL " + std::to_string(round * 1000 + i),
-                                      "G" + std::to_string(1000 + i), "SOUTHAMPTON", n))
+          for (const std::string& line : aislines::StaticReport(
+                   mmsi, nameOf[size_t(i)], "G" + std::to_string(1000 + i), "SOUTHAMPTON", n))
             frame->DispatchLine(line + "\r\n", gps);
         const tagXY p = busychart::Spread(size, i * 2 + 1, std::max(1000, targets * 2));
         const double course = (i * 37) % 360;
@@ -468,12 +516,10 @@ void BM_FeedHeap(benchmark::State& state) {
                 "\r\n",
             gps);
       }
-      settle();
-      if ((s + 1) % 600 == 0) {
-        const double heap = HeapMegabytes();
-        state.counters["heap_" + std::to_string((s + 1) / 60) + "min_mb"] = heap;
-        if (s + 1 == 600) tenMinutes = heap;
-      }
+      settle((s + 1) % redrawEvery == 0);
+      if ((s + 1) % figureEvery == 0)
+        state.counters["heap_" + std::to_string((s + 1) / 60) + "min_mb"] = HeapMegabytes();
+      if (s + 1 == 600) tenMinutes = HeapMegabytes();
     }
     const double end = HeapMegabytes();
     const int heard = ais->GetNoTargets();
@@ -481,10 +527,11 @@ void BM_FeedHeap(benchmark::State& state) {
     const int timeout = ais->GetTargetTimeout().GetTimeoutInterval();
     for (int s = 0; s <= timeout + 5 && ais->GetNoTargets() > 0; ++s) {
       tick();
-      settle();
+      settle(true);
     }
     state.counters["targets_heard"] = heard;
     state.counters["targets_left"] = ais->GetNoTargets();
+    state.counters["ships_seen"] = double(nextMmsi - (232000000 + round * 100000L));
     state.counters["heap_start_mb"] = start;
     state.counters["heap_10min_mb"] = tenMinutes;
     state.counters["heap_end_mb"] = end;
@@ -494,20 +541,41 @@ void BM_FeedHeap(benchmark::State& state) {
     // longer drawn go at the sweeps of the next two minutes.
     for (int s = 0; s < 150; ++s) {
       tick();
-      settle();
+      settle(true);
     }
-    state.counters["heap_2min_later_mb"] = HeapMegabytes();
+    const double later = HeapMegabytes();
+    state.counters["heap_2min_later_mb"] = later;
+    state.counters["heap_back_mb"] = later - start;
     ais->Free();
-    settle();
+    settle(true);
     state.counters["heap_freed_mb"] = HeapMegabytes();
     state.counters["mmapped_mb"] = double(mallinfo2().hblkhd) / (1024.0 * 1024.0);
   }
   monoclock::ResetSource();
 }
 
-// {targets, minutes of feed}.
-BENCHMARK(BM_FeedHeap)->Args({500, 20})->Iterations(1)->Repetitions(4)->Unit(benchmark::kSecond);
-BENCHMARK(BM_FeedHeap)->Args({500, 120})->Iterations(1)->Unit(benchmark::kSecond);
+// {targets, minutes of feed, ships coming, going and renamed, seconds
+// between redraws}. A short run (ZARN_BENCH_SMOKE): a few targets for a
+// few minutes.
+BENCHMARK(BM_FeedHeap)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      if (benchsupport::Smoke())
+        b->Args({20, 3, 1, 1});
+      else
+        b->Args({500, 20, 0, 1})->Repetitions(4);
+    })
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+// Two hours as before, and a day of ships coming, going and renamed.
+[[maybe_unused]] const bool g_longFeedHeap = [] {
+  if (benchsupport::Smoke()) return false;
+  benchmark::RegisterBenchmark("BM_FeedHeap", BM_FeedHeap)
+      ->Args({500, 120, 0, 1})
+      ->Args({500, 24 * 60, 1, 10})
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
+  return true;
+}();
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/MainFrame.h"
+#include "bench/BenchSupport.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
@@ -78,14 +79,18 @@ inline Window* OpenChartWindow(const std::string& chartPath, int chartWidth, int
 inline int RunWithChart(int argc, char** argv, const char* name, std::string* chartPath,
                         int chartWidth, int chartHeight) {
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) return 1;
-  *chartPath = pattern + "/CHART.tif";
+  // Of static storage, so that the folder goes on std::exit too.
+  static benchsupport::TempFolder folder;
+  if (!folder.Make(name)) return 1;
+  *chartPath = folder.Path() + "/CHART.tif";
   chartwriter::ChartSpec spec = charttest::MercatorChart(chartWidth, chartHeight);
   spec.compression = 32773;
   spec.rowsPerStrip = 64;
   spec.pixel = [](int x, int y) { return uint32_t((x / 40 + y / 40) % 256); };
-  if (!chartwriter::WriteChart(*chartPath, spec)) return 1;
+  if (!chartwriter::WriteChart(*chartPath, spec)) {
+    std::fprintf(stderr, "cannot write %s\n", chartPath->c_str());
+    return 1;
+  }
   {
     QApplication app(argc, argv);
     setlocale(LC_NUMERIC, "C");
@@ -93,8 +98,7 @@ inline int RunWithChart(int argc, char** argv, const char* name, std::string* ch
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
   }
-  std::remove(chartPath->c_str());
-  rmdir(pattern.c_str());
+  folder.Remove();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "app/ui/ZARNApp.h"
+#include "bench/BenchSupport.h"
 #include "platform/qt/SingleInstance.h"
 
 static void BM_SecondStartHandsOver(benchmark::State& state) {
@@ -36,7 +37,11 @@ static void BM_SecondStartHandsOver(benchmark::State& state) {
   state.counters["raised"] = raised;
   first.Release();
 }
-BENCHMARK(BM_SecondStartHandsOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// A short run (ZARN_BENCH_SMOKE) starts the second copy once.
+BENCHMARK(BM_SecondStartHandsOver)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::Sized(5, 1));
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "chartframework/ui/MapolinChildFrm.h"
 #include "chartframework/ui/MapolinDoc.h"
@@ -21,12 +22,17 @@
 
 namespace {
 
-constexpr int kChartWidth = 10000;
-constexpr int kChartHeight = 7000;
-constexpr int kViewWidth = 1920;
-constexpr int kViewHeight = 1080;
+using benchsupport::Sized;
+
+// A short run (ZARN_BENCH_SMOKE) shows a small chart in a small view.
+const int kChartWidth = Sized(10000, 400);
+const int kChartHeight = Sized(7000, 300);
+const int kViewWidth = Sized(1920, 160);
+const int kViewHeight = Sized(1080, 120);
 
 std::string g_chartPath;
+// Made in main; of static storage so that it goes on std::exit too.
+benchsupport::TempFolder g_folder;
 
 struct Window {
   std::unique_ptr<CMapolinMDIFrm> main;
@@ -118,23 +124,20 @@ BENCHMARK(BM_ViewRedrawAfterZoomStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char dir[] = "/tmp/zarn-view-bench-XXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  g_chartPath = std::string(dir) + "/BIGCHART.tif";
+  if (!g_folder.Make("zarn-view-bench")) return 1;
+  g_chartPath = g_folder.Path() + "/BIGCHART.tif";
   chartwriter::ChartSpec spec = charttest::MercatorChart(kChartWidth, kChartHeight);
   spec.compression = 32773;  // PackBits
   spec.rowsPerStrip = 64;
   spec.pixel = [](int x, int y) { return uint32_t((x / 40 + y / 40) % 256); };
-  if (!chartwriter::WriteChart(g_chartPath, spec)) return 1;
-  int rc = 0;
-  {
-    QApplication app(argc, argv);
-    setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+  if (!chartwriter::WriteChart(g_chartPath, spec)) {
+    std::fprintf(stderr, "cannot write %s\n", g_chartPath.c_str());
+    return 1;
   }
-  std::remove(g_chartPath.c_str());
-  rmdir(dir);
-  return rc;
+  QApplication app(argc, argv);
+  setlocale(LC_NUMERIC, "C");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
