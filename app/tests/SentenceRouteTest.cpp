@@ -43,7 +43,9 @@ TEST(SentenceRoute, IdentifierAfterTheTalkerChoosesTheRoute) {
     const bool decoded = c.route != SENTENCE_ROUTE_AIS && c.route != SENTENCE_ROUTE_IGNORE;
     EXPECT_EQ(routing.row, decoded ? COruk::FindSentence(COruk::PackSentenceId(c.line)) : nullptr)
         << c.line;
-    if (decoded) EXPECT_NE(routing.row, nullptr) << c.line;
+    if (decoded) {
+      EXPECT_NE(routing.row, nullptr) << c.line;
+    }
   }
   // A NUL within the identifier: the decoder, reading a C string, finds no
   // row for it, and none is handed on.

@@ -122,7 +122,9 @@ TEST(WindowLayout, ReadsByFileLength) {
     set.records.resize(3);  // whatever the set held goes
     EXPECT_EQ(ReadWindowLayout(path.c_str(), set), 1) << c.bytes;
     EXPECT_EQ(set.Count(), c.records) << c.bytes;
-    if (c.records > 0) EXPECT_EQ(set.records[0].chartNumber, "GB 2045") << c.bytes;
+    if (c.records > 0) {
+      EXPECT_EQ(set.records[0].chartNumber, "GB 2045") << c.bytes;
+    }
   }
   tagWindowLayout none;
   none.records.resize(1);

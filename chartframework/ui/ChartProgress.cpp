@@ -22,10 +22,10 @@ struct ProgressKind {
   bool cancelled = false;
 };
 
-ProgressKind g_copy{"Copying charts - please wait ...", nullptr};
-ProgressKind g_buildList{"Building Transform List - please wait ...", nullptr};
-ProgressKind g_transform{"Transforming Charts - please wait ...", nullptr};
-ProgressKind g_install{"Installing Folio - please wait ...", nullptr};
+ProgressKind g_copy{"Copying charts - please wait ...", nullptr, nullptr, false};
+ProgressKind g_buildList{"Building Transform List - please wait ...", nullptr, nullptr, false};
+ProgressKind g_transform{"Transforming Charts - please wait ...", nullptr, nullptr, false};
+ProgressKind g_install{"Installing Folio - please wait ...", nullptr, nullptr, false};
 
 void Close(ProgressKind& kind) {
   if (kind.bar) {

@@ -437,7 +437,9 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
     placer.AddLabel(Below(100, 100, c.priority, &order, "label"));
     placer.Flush(&dc, RGB(255, 255, 255));
     EXPECT_EQ(order.size(), c.drawn ? 1u : 0u);
-    if (c.drawn) EXPECT_TRUE(placer.Drawn()[0].background);
+    if (c.drawn) {
+      EXPECT_TRUE(placer.Drawn()[0].background);
+    }
   }
 
   // A counted flag on the only place the route's label may take: its own
@@ -567,7 +569,9 @@ TEST(LabelPlacer, AFigureStaysNearItsObjectAndItsLeaderCrossesNoTarget) {
     EXPECT_TRUE(placed.background);
     EXPECT_LE(LabelLeaderLength(object, placed.box), longest);
     for (const CLabelPlacer::Placed& other : placer.Drawn())
-      if (other.object != object) EXPECT_FALSE(Overlap(other.box, placed.box));
+      if (other.object != object) {
+        EXPECT_FALSE(Overlap(other.box, placed.box));
+      }
   }
 
   // Places near under waypoints; targets between the object and the
@@ -651,7 +655,9 @@ TEST(LabelPlacer, AFigureWithNoPlaceNearIsLeftOutAndNoneStandsOnTheSailedLeg) {
     EXPECT_EQ(placer.LeftOut(), c.figureDrawn ? 0u : 1u);
     for (const CLabelPlacer::Placed& p : placer.Drawn()) {
       if (p.object == Below(260, 195, 0, &order, "").object) {
-        if (c.legHalfWidth == 2) EXPECT_EQ(p.box, Below(260, 195, 0, &order, "").preferred);
+        if (c.legHalfWidth == 2) {
+          EXPECT_EQ(p.box, Below(260, 195, 0, &order, "").preferred);
+        }
         continue;
       }
       if (p.object != object) continue;

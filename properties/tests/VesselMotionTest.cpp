@@ -38,11 +38,15 @@ TEST(VesselMotion, GroundAndWaterVectorsAgreeWithComponentSum) {
     ComputeGroundVector(c.a * kRad, c.m, c.s * kRad, c.d, &cog, &sog);
     EastNorthSum(c.a, c.m, c.s, c.d, &dir, &mag);
     EXPECT_NEAR(sog, mag, 1e-9);
-    if (mag > 1e-9) EXPECT_NEAR(std::remainder(cog / kRad - dir, 360.0), 0.0, 1e-6);
+    if (mag > 1e-9) {
+      EXPECT_NEAR(std::remainder(cog / kRad - dir, 360.0), 0.0, 1e-6);
+    }
     ComputeWaterVector(c.a * kRad, c.m, c.s * kRad, c.d, &course, &speed);
     EastNorthSum(c.a, c.m, c.s + 180, c.d, &dir, &mag);
     EXPECT_NEAR(speed, mag, 1e-9);
-    if (mag > 1e-9) EXPECT_NEAR(std::remainder(course / kRad - dir, 360.0), 0.0, 1e-6);
+    if (mag > 1e-9) {
+      EXPECT_NEAR(std::remainder(course / kRad - dir, 360.0), 0.0, 1e-6);
+    }
   }
   // An unknown drift counts as no stream.
   ComputeGroundVector(30 * kRad, 5.0, 0.0, DBL_MAX, &cog, &sog);

@@ -295,7 +295,9 @@ TEST_F(TideEngineTest, HeightsBeyondAHundredMetresHaveNoValue) {
     }
     // The curve has no events made of heights that are no value.
     for (const HiLowDef& e : port->GetHiLows()) EXPECT_LE(std::fabs(e.height), 100.0);
-    if (!c.values) EXPECT_TRUE(port->GetHiLows().empty());
+    if (!c.values) {
+      EXPECT_TRUE(port->GetHiLows().empty());
+    }
   }
 }
 

@@ -179,7 +179,9 @@ TEST_F(TidePlotTest, AbsurdDataKeepsOnePaintSmall) {
     EXPECT_GE(plot.GetAxisMin(), -1000);
     EXPECT_LE(plot.GetAxisMax(), 1000);
     for (double h : plot.GetHeights())
-      if (h != DBL_MAX) EXPECT_LE(std::fabs(h), 100.0);
+      if (h != DBL_MAX) {
+        EXPECT_LE(std::fabs(h), 100.0);
+      }
   }
   WriteStreamYear(kYear, {Port("0001", "DOVER")});
 }

@@ -570,7 +570,7 @@ TEST_F(AlarmBoxStackingChild, BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear
     // With a window manager, the box has its frame (the manager says so)
     // and stands where it was put before the next alarm comes, as alarms a
     // moment apart find it.
-    if (windowManager)
+    if (windowManager) {
       ASSERT_TRUE(qttest::WaitFor(
           [&] {
             const QMargins frameOf = FrameExtents(box->internalWinId());
@@ -579,6 +579,7 @@ TEST_F(AlarmBoxStackingChild, BoxesRaisedOneAfterTheOtherKeepTheirTitleBarsClear
           },
           kWaitMs))
           << r.name;
+    }
     boxes.push_back(box);
   }
   // The boxes as the server shows them, frames included, end up clear of

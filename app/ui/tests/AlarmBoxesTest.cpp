@@ -348,7 +348,9 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
     ASSERT_TRUE(qttest::DeliverPostedEvents());
     EXPECT_TRUE(opened);
     EXPECT_TRUE(seen.closed) << "the dialog's button took the click";
-    if (*c.title) EXPECT_EQ(seen.title, c.title);
+    if (*c.title) {
+      EXPECT_EQ(seen.title, c.title);
+    }
     EXPECT_EQ(seen.messageBox, std::string(c.name) == "question");
     // The anchor box stays open through it all, back with the frame.
     CMessageBox* anchor = frame->Boxes().GetBox(MB_ANCHOR_ALARM);

@@ -772,9 +772,10 @@ void ExpectVitalSymbolsUncovered(const CLabelPlacer& placer, size_t wreckFlagsAt
     }
     ++givesWay;
     for (size_t j = 0; j < i; ++j)
-      if (ranked[j].importance == SYMBOL_VITAL)
+      if (ranked[j].importance == SYMBOL_VITAL) {
         ASSERT_FALSE(Overlap(ranked[i].box, ranked[j].box))
             << "mark " << Text(ranked[i].box) << " drawn over " << Text(ranked[j].box);
+      }
   }
   EXPECT_GE(vital, 50u);  // the targets in the picture and the vessel at least
   EXPECT_GT(givesWay, 0u);
@@ -874,8 +875,9 @@ Leaders ExpectShortLeaders(const Sights& sights, const CLabelPlacer& placer, dou
     const double length = std::hypot(double(b.x - a.x), double(b.y - a.y));
     measured.any = std::max(measured.any, length);
     if (IsDriftFigure(l, sights)) measured.drift = std::max(measured.drift, length);
-    if (longest > 0)
+    if (longest > 0) {
       EXPECT_LE(length, longest) << "leader of " << Text(l.box) << " from " << Text(l.object);
+    }
     for (const CLabelPlacer::Ranked& r : placer.RankedSymbols()) {
       const bool own = r.box.left >= l.object.left && r.box.right <= l.object.right &&
                        r.box.top >= l.object.top && r.box.bottom <= l.object.bottom;
@@ -1087,7 +1089,9 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndKeepsFiguresNear) {
       // them stand within some 100 pixels.
       const bool crowded = zoom >= ZOOM_LEVEL_11;
       const int thinned = ExpectEveryDriftFigure(sights, placer, 80);
-      if (!crowded) EXPECT_EQ(thinned, 0);
+      if (!crowded) {
+        EXPECT_EQ(thinned, 0);
+      }
       // Near the diamond at 1/2 and 1/4, where the crowd is thickest round
       // the diamonds (measured at every zoom).
       const bool measured = zoom == ZOOM_LEVEL_10 || zoom == ZOOM_LEVEL_12;
@@ -1105,8 +1109,9 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndKeepsFiguresNear) {
       // objects outside keep their places there, undrawn).
       for (const CLabelPlacer::Placed& p : placer.Drawn()) {
         CRect inside;
-        if (inside.IntersectRect(p.box, placer.Picture()))
+        if (inside.IntersectRect(p.box, placer.Picture())) {
           EXPECT_EQ(inside, p.box) << "label " << Text(p.box) << " cut by the edge";
+        }
       }
       if (zoom == ZOOM_LEVEL_9) {
         // The names and leg labels of the route being sailed are written
@@ -1240,8 +1245,9 @@ TEST_F(ChartWindowFixture, ABusyPicturePrintsStackedAsOnScreenWithNoLabelOverASy
     EXPECT_GT(placer.KeepClearSymbols().size(), 100u);
     for (const CLabelPlacer::Placed& p : placer.Drawn()) {
       CRect inside;
-      if (inside.IntersectRect(p.box, placer.Picture()))
+      if (inside.IntersectRect(p.box, placer.Picture())) {
         EXPECT_EQ(inside, p.box) << "label " << Text(p.box) << " cut by the edge";
+      }
     }
     // Where the page shows the diamonds and the legs; 80 screen pixels at
     // the page's 300 dots an inch. (The page shows the whole chart: the

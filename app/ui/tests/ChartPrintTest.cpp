@@ -472,8 +472,9 @@ TEST_F(ChartPrint, TargetsPrintWithLabelsAtLegLabelSizeAndPrintsLeaveNothingBehi
   const long grown = ResidentKb() - resident;
   // AddressSanitizer keeps freed memory in quarantine (and finds leaks
   // itself at the end): the resident size says nothing there.
-  if (!testenv::kAddressSanitizer)
+  if (!testenv::kAddressSanitizer) {
     EXPECT_LT(grown, 4096) << grown << " kB more after twenty prints";
+  }
   std::printf("twenty prints: descriptors %d -> %d, resident memory %+ld kB\n", descriptors,
               OpenDescriptors(), grown);
 }

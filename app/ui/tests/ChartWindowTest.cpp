@@ -364,8 +364,9 @@ TEST_F(ChartWindowFixture, VesselFixedKeepsTheVesselInPlaceWithoutScrollBarsWhen
     EXPECT_NEAR(v.x, r.Width() / 2 - r.Width() / 6, 2);
     EXPECT_NEAR(v.y, r.Height() / 2, 2);
     for (int which : {0, 1, 8})
-      if (QWidget* bar = child->GetScrollBar(which))
+      if (QWidget* bar = child->GetScrollBar(which)) {
         EXPECT_FALSE(bar->isVisible()) << "scroll bar " << which;
+      }
   }
 }
 

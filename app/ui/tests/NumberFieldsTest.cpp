@@ -606,7 +606,9 @@ TEST(NumberFieldsWalkChild, Walk) {
   // Nothing refused was taken.
   const std::map<std::string, double> after = values();
   for (const auto& [what, value] : before)
-    if (after.count(what)) EXPECT_EQ(after.at(what), value) << what;
+    if (after.count(what)) {
+      EXPECT_EQ(after.at(what), value) << what;
+    }
   // The walk reached the sheets and dialogs that take numbers.
   EXPECT_GE(walker.dialogs.size(), 10u);
   EXPECT_GE(fields.size(), 10u);

@@ -163,7 +163,9 @@ class CProgramRun : public qttest::CChildProgram {
 // the signal and waits for the end.
 void RunAndSignal(CProgramRun& run, int signo, const std::string& waitFor) {
   ASSERT_TRUE(run.WaitForLog("ready")) << run.Log() << run.Errors();
-  if (!waitFor.empty()) ASSERT_TRUE(run.WaitForLog(waitFor)) << run.Log() << run.Errors();
+  if (!waitFor.empty()) {
+    ASSERT_TRUE(run.WaitForLog(waitFor)) << run.Log() << run.Errors();
+  }
   // The agent's answer has gone into the program.
   ASSERT_TRUE(run.Settle()) << run.Log() << run.Errors();
   run.Signal(signo);

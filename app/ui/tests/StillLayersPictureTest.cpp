@@ -240,7 +240,9 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
     // full: its picture stands.
     const bool reused = view->GetFrameReuses() > reusesBefore;
     EXPECT_EQ(reused, &c == &changes[0]);
-    if (!c.rebuilds) EXPECT_EQ(view->GetLayerPictureUses(), uses + (reused ? 0 : 1));
+    if (!c.rebuilds) {
+      EXPECT_EQ(view->GetLayerPictureUses(), uses + (reused ? 0 : 1));
+    }
     // Painted again with nothing changed, the picture stands as it is (but
     // for an EBL, which is drawn among the still layers on every paint).
     const int reuses = view->GetFrameReuses();

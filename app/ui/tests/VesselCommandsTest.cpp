@@ -393,8 +393,9 @@ TEST_F(VesselFixture, GpsModeOffAndOnKeepsTheUsersVesselAndClosesMootBoxes) {
       // Nothing below it is covered: the next group starts under the header.
       for (QWidget* w : panel->findChildren<QWidget*>())
         if (w != header && w != age && w->isVisible() && w->parentWidget() == panel &&
-            w->objectName() != QString::number(kConsoleStatusCellId))
+            w->objectName() != QString::number(kConsoleStatusCellId)) {
           EXPECT_FALSE(w->geometry().intersects(age->geometry())) << w->objectName().toStdString();
+        }
       qttest::SaveScreenshot(panel, "console-anchor-not-watched");
     }
 

@@ -403,8 +403,9 @@ TEST_F(WreckCommandsTest, ThePositionSearchStartsAtTheVesselOrTheChart) {
       EXPECT_NEAR(dlg->GetLongitudeEdit()->GetAngle(), c.start.x, 1e-6);
       double metres = 0;
       CUKLocationComboBox::NearestPlace(c.start.y, c.start.x, &metres);
-      if (metres > CWreckSearchByPositionDlg::kNearbyPlaceMetres)
+      if (metres > CWreckSearchByPositionDlg::kNearbyPlaceMetres) {
         EXPECT_EQ(dlg->GetLocationBox()->currentIndex(), -1);
+      }
       EXPECT_FALSE(dlg->findChild<QLabel*>("1272")->isVisible());
       EXPECT_FALSE(dlg->findChild<QLabel*>("1159")->isVisible());
       qttest::ProcessEvents();

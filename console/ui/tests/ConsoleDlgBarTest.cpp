@@ -327,7 +327,9 @@ TEST_F(ConsoleBar, ShortBarSpreadsGroupsOverPages) {
   // No shown group box runs past the bottom edge.
   const int height = bar->GetPanel()->height();
   for (QGroupBox* box : bar->GetPanel()->findChildren<QGroupBox*>()) {
-    if (box->isVisible()) EXPECT_LE(box->geometry().bottom(), height) << box->title().toStdString();
+    if (box->isVisible()) {
+      EXPECT_LE(box->geometry().bottom(), height) << box->title().toStdString();
+    }
   }
   qttest::SaveScreenshot(frame, "console_two_pages_1");
   button->click();
@@ -335,7 +337,9 @@ TEST_F(ConsoleBar, ShortBarSpreadsGroupsOverPages) {
   EXPECT_EQ(bar->GetCurrentPage(), 2);
   EXPECT_EQ(button->text().toStdString(), "Page 2 <<");
   for (QGroupBox* box : bar->GetPanel()->findChildren<QGroupBox*>()) {
-    if (box->isVisible()) EXPECT_LE(box->geometry().bottom(), height) << box->title().toStdString();
+    if (box->isVisible()) {
+      EXPECT_LE(box->geometry().bottom(), height) << box->title().toStdString();
+    }
   }
   qttest::SaveScreenshot(frame, "console_two_pages_2");
   while (bar->GetCurrentPage() != 1) button->click();

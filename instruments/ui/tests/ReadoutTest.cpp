@@ -382,7 +382,9 @@ TEST_F(ReadoutTest, SensorsDrawTheirReadoutTablesIntoADrawingContext) {
   std::vector<int> baselines;
   for (const DCRecord& r : dc.Of(DCOp::TextOut)) {
     EXPECT_TRUE(box.PtInRect(r.points[0])) << r.text;
-    if (r.text == "359.50") EXPECT_EQ(r.textColour, RGB(0, 255, 0));
+    if (r.text == "359.50") {
+      EXPECT_EQ(r.textColour, RGB(0, 255, 0));
+    }
     if (r.text == "Heading: ") baselines.push_back(r.points[0].y);
     if (r.text == "Roll: ") baselines.push_back(r.points[0].y);
   }

@@ -184,12 +184,16 @@ TEST(RouteSheet, WaypointsAndPlanListsShowEveryColumnWholeAtTheDefaultSize) {
       ExpectColumnsShowWhole(plan->GetList(), "Passage Planning page");
       if (tides) qttest::SaveScreenshot(sheet, "RouteSheet_PlanColumns");
       // Without tides the plan's time is the still-water time: no gain.
-      if (!tides) EXPECT_EQ(plan->Item<QLabel>(IDC_PLAN_GAIN)->text(), "0.0");
+      if (!tides) {
+        EXPECT_EQ(plan->Item<QLabel>(IDC_PLAN_GAIN)->text(), "0.0");
+      }
       Press(sheet, IDCANCEL);
     });
     uint8_t changed = 0;
     EXPECT_EQ(f.Show(1, &changed), IDCANCEL);
-    if (!tides) EXPECT_EQ(f.Route(1)->GetPassagePlan()->GetTidalGain(), 0.0);
+    if (!tides) {
+      EXPECT_EQ(f.Route(1)->GetPassagePlan()->GetTidalGain(), 0.0);
+    }
   }
 }
 

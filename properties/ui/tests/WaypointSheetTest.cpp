@@ -136,9 +136,15 @@ TEST(WaypointSheet, CollidingEditsAreWrittenBack) {
     uint8_t changed = 0, moved = 0;
     EXPECT_EQ(DisplayWaypointProperties(&w, &changed, &moved), IDOK);
     EXPECT_EQ(changed, 1) << (e.name ? e.name : e.radius ? e.radius : e.description);
-    if (e.name) EXPECT_EQ(w.m_sName, e.name);
-    if (e.radius) EXPECT_EQ(w.m_dArrivalRadius, std::atof(e.radius));
-    if (e.description) EXPECT_EQ(w.m_sDescription, e.description);
+    if (e.name) {
+      EXPECT_EQ(w.m_sName, e.name);
+    }
+    if (e.radius) {
+      EXPECT_EQ(w.m_dArrivalRadius, std::atof(e.radius));
+    }
+    if (e.description) {
+      EXPECT_EQ(w.m_sDescription, e.description);
+    }
   }
   CWaypoint w = MakeWaypoint();
   OnSheet([](CPropertySheet* sheet) {

@@ -247,7 +247,9 @@ TEST_F(DeviceFieldTest, PathThatDoesNotExistLeavesThePortOffWithTheReason) {
   EXPECT_EQ(CSettingsStore::GetString("Serial Devices", "COM1", ""), first->Link());
   EXPECT_EQ(CSettingsStore::GetInt("COM01", "Status", 9), 1);
   for (int i = 0; i < ports.GetSize(); ++i)
-    if (ports.GetAt(i)->GetPortNumber() == 1) EXPECT_EQ(ports.GetAt(i)->IsOpen(), 1);
+    if (ports.GetAt(i)->GetPortNumber() == 1) {
+      EXPECT_EQ(ports.GetAt(i)->IsOpen(), 1);
+    }
   ports.StopThreads();
 }
 

@@ -186,7 +186,9 @@ TEST(WreckSearchByName, CancelRestoresTheSelectionAsItWas) {
     EXPECT_EQ(r, IDCANCEL);
     EXPECT_EQ(during, 40);
     ASSERT_EQ(result.GetSize(), c.earlierSelection ? 1 : 0);
-    if (c.earlierSelection) EXPECT_EQ(result.GetAt(0).GetName(), "Fox");
+    if (c.earlierSelection) {
+      EXPECT_EQ(result.GetAt(0).GetName(), "Fox");
+    }
     EXPECT_EQ(result.GetName(), c.earlierSelection ? "Fox" : "");
     CWreckList reloaded;
     EXPECT_EQ(reloaded.GetName(), result.GetName());
