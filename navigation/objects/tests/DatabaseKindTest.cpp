@@ -699,7 +699,9 @@ TEST(DatabaseKind, ARecordHoldingAnImpossibleValueIsRefused) {
     }
     // No other reader takes it either.
     for (unsigned other : {W, R, B})
-      if (other != c.kind) EXPECT_EQ(ReadAs(other, path).rc, DB_OTHER_KIND) << Word(other);
+      if (other != c.kind) {
+        EXPECT_EQ(ReadAs(other, path).rc, DB_OTHER_KIND) << Word(other);
+      }
   }
 }
 

@@ -182,7 +182,9 @@ TEST(GpsUpload, HandshakeAndAcknowledgementFailures) {
     rx.ack = c.ack;
     rx.shortAt = c.shortAt;
     EXPECT_EQ(gps.MagellanHandshake(&rx, 1), c.expect);
-    if (c.expect == 1) EXPECT_EQ(Checked(rx.lines[0]), "$PMGNCMD,HANDON");
+    if (c.expect == 1) {
+      EXPECT_EQ(Checked(rx.lines[0]), "$PMGNCMD,HANDON");
+    }
     FakeReceiver wrx;
     wrx.ack = c.ack;
     wrx.shortAt = c.shortAt;

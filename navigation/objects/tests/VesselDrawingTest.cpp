@@ -383,7 +383,9 @@ TEST(TargetDrawing, AisTargetLabelledByMmsiFilledByPaletteAndPrintedAtLabelSize)
     for (const DCRecord& e : dc.Of(DCOp::Ellipse)) shapes.push_back(e);
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_EQ(shapes[0].brush.colour, MapPaletteColour(RGB(0, 255, 255)));
-    if (palette) EXPECT_NE(shapes[0].brush.colour, RGB(0, 255, 255));
+    if (palette) {
+      EXPECT_NE(shapes[0].brush.colour, RGB(0, 255, 255));
+    }
     EXPECT_EQ(texts[0].font.height, PointFontHeight(90));
   }
   ResetColourPalette();

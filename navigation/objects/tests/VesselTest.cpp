@@ -260,7 +260,9 @@ TEST_F(VesselTest, UnknownHeadingCourseAndSpeedReachTheTargetsAsNoValue) {
                    1000.0);
         break;
     }
-    if (c.heading && *c.heading) ASSERT_GT(gyro.Decode(WithChecksum(c.heading).c_str()), 0);
+    if (c.heading && *c.heading) {
+      ASSERT_GT(gyro.Decode(WithChecksum(c.heading).c_str()), 0);
+    }
     CVessel v;
     v.SetActive(1);
     RecordingLog log;
