@@ -283,8 +283,17 @@ endfunction()
 # A warning in the project's own sources fails the build: every source of
 # the tree gets -Werror, in every target of every folder. Sources made by
 # the build (moc, rcc: added when the build files are written, so not yet
-# listed here) are Qt's code and keep their warnings as warnings.
+# listed here) are Qt's code and keep their warnings as warnings. So do
+# the warnings GCC 12's optimiser gives in the standard library's inlined
+# string and regex code (bounds, overlaps and unset values it cannot rule
+# out, along paths no input takes): which of them show up changes with the
+# inlining of each source, and they are printed still.
 function(zarn_warnings_as_errors)
+  set(werror -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND werror -Wno-error=array-bounds -Wno-error=stringop-overflow
+         -Wno-error=stringop-overread -Wno-error=restrict -Wno-error=maybe-uninitialized)
+  endif()
   set(dirs ${CMAKE_SOURCE_DIR})
   while(dirs)
     list(POP_FRONT dirs dir)
@@ -309,7 +318,7 @@ function(zarn_warnings_as_errors)
         if((in_tree AND NOT in_build) OR (in_build AND NOT abs MATCHES "_autogen/"))
           if(NOT abs IN_LIST marked)
             list(APPEND marked ${abs})
-            set_property(SOURCE ${abs} DIRECTORY ${dir} APPEND PROPERTY COMPILE_OPTIONS -Werror)
+            set_property(SOURCE ${abs} DIRECTORY ${dir} APPEND PROPERTY COMPILE_OPTIONS ${werror})
           endif()
         endif()
       endforeach()
