@@ -112,7 +112,7 @@ TEST_F(MonitorTest, SentenceMonitorShowsAReceiverLog) {
   ParentWnd parent;
   COrukMonitor mon(&parent);
   mon.Create();
-  std::ifstream in(std::string(ZARN_SOURCE_DIR) + "/instruments/tests/data/gpsd-ais-nmea.log");
+  std::ifstream in(ZARN_SOURCE_DIR "/instruments/tests/data/gpsd-ais-nmea.log");
   std::string line;
   int n = 0;
   mon.show();
