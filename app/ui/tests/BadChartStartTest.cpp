@@ -58,7 +58,7 @@ TEST(BadChartStart, AnUnreadableDemoChartIsNamedOnceAndTheMainWindowShows) {
   // checks every chart, so a spoilt chart never gets in), then the installed
   // chart's file spoilt (a file that is no TIFF file at all).
   const std::string medium = testenv::MakeDir("medium-bad-chart");
-  fs::copy(std::string(ZARN_SOURCE_DIR) + "/data", medium, fs::copy_options::recursive);
+  fs::copy(std::string(ZARN_SOURCE_DIR "/data"), medium, fs::copy_options::recursive);
   const char* saved = std::getenv("ZARN_DATA_DIR");
   const std::string savedDir = saved ? saved : "";
   setenv("ZARN_DATA_DIR", medium.c_str(), 1);
@@ -119,7 +119,7 @@ TEST(BadChartStart, TheChartsOneStartCannotOpenComeInOneReport) {
   // numbers, each spoilt after it was installed: cut short (its directory
   // lost), no TIFF file at all, and gone. The last run's windows showed all four.
   const std::string medium = testenv::MakeDir("medium-bad-charts");
-  fs::copy(std::string(ZARN_SOURCE_DIR) + "/data", medium, fs::copy_options::recursive);
+  fs::copy(std::string(ZARN_SOURCE_DIR "/data"), medium, fs::copy_options::recursive);
   const char* saved = std::getenv("ZARN_DATA_DIR");
   const std::string savedDir = saved ? saved : "";
   setenv("ZARN_DATA_DIR", medium.c_str(), 1);

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 TEST(ChartArchiveMessage, RefusedArchivesAtAStartGiveOneReportAfterTheTerms) {
   // The program's own data, no removable medium.
   const std::string medium = testenv::MakeDir("medium");
-  fs::copy(std::string(ZARN_SOURCE_DIR) + "/data", medium, fs::copy_options::recursive);
+  fs::copy(std::string(ZARN_SOURCE_DIR "/data"), medium, fs::copy_options::recursive);
   const std::string download = GetSystemDriveRoot() + "Quorvane Download/";
   fs::create_directories(download);
   // A real archive cut short, made by zip(1).

@@ -115,7 +115,7 @@ struct Program {
 
 std::string DataWithoutDemoTidesAndWrecks() {
   const std::string data = testenv::MakeDir("installed");
-  fs::copy(std::string(ZARN_SOURCE_DIR) + "/data", data, fs::copy_options::recursive);
+  fs::copy(std::string(ZARN_SOURCE_DIR "/data"), data, fs::copy_options::recursive);
   fs::remove_all(data + "demo/Tides");
   fs::remove_all(data + "demo/Wrecks");
   return data;
@@ -125,7 +125,7 @@ std::string DataWithoutDemoTidesAndWrecks() {
 
 TEST(ChartMediaInstall, AFolioDownloadedInstallsFromTheChartListBesideTheDemo) {
   testenv::MakeMedium("none");  // one medium, empty
-  Program program(std::string(ZARN_SOURCE_DIR) + "/data");
+  Program program(std::string(ZARN_SOURCE_DIR "/data"));
   std::vector<std::string> boxes;
   ASSERT_EQ(program.Start(&boxes), 1);
   EXPECT_TRUE(boxes.empty()) << boxes.front();  // the demo needs no word
@@ -202,7 +202,7 @@ TEST(ChartMediaInstall, ARemovableMediumWinsOverTheDownloadFolderAtTheFirstStart
   ASSERT_NO_FATAL_FAILURE(
       Zip(downloaded, GetSystemDriveRoot() + "Quorvane Download/Folio.CHT", "Charts"));
 
-  Program program(std::string(ZARN_SOURCE_DIR) + "/data");
+  Program program(std::string(ZARN_SOURCE_DIR "/data"));
   std::vector<std::string> boxes;
   ASSERT_EQ(program.Start(&boxes), 1);
   ASSERT_EQ(boxes.size(), 1u);
@@ -216,7 +216,7 @@ TEST(ChartMediaInstall, ARemovableMediumWinsOverTheDownloadFolderAtTheFirstStart
 TEST(ChartMediaInstall, FirstStartCopiesTheDataOfTheMediumAndLoadsItsTidesAndWrecks) {
   int year = 0, doy = 0;
   TimeValueToDayOfYear(GetCurrentTimeValue(), &doy, &year);
-  const std::string demoTides = std::string(ZARN_SOURCE_DIR) + "/data/demo/Tides/";
+  const std::string demoTides = std::string(ZARN_SOURCE_DIR "/data/demo/Tides/");
   if (text::FindFileNoCase(demoTides, Format("Ports%02d.DAT", year % 100)).empty())
     GTEST_SKIP() << "the tide data of the fixture has no year " << year;
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-const std::string kData = std::string(ZARN_SOURCE_DIR) + "/data/";
+const std::string kData = std::string(ZARN_SOURCE_DIR "/data/");
 constexpr int kDpi = 300;
 
 // The standard output of a command ("" when it cannot run).

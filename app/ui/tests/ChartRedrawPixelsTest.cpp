@@ -43,7 +43,7 @@ QImage Draw(CZARNView* view) {
 // Empty when the picture equals the recorded one, else what differs (the
 // picture and a map of the differences are saved beside the screenshots).
 std::string CompareWithRecorded(const QImage& drawn, const std::string& name) {
-  const std::string recordedPath = std::string(ZARN_SOURCE_DIR) + "/app/ui/tests/data/" + name;
+  const std::string recordedPath = std::string(ZARN_SOURCE_DIR "/app/ui/tests/data/") + name;
   QImage recorded(QString::fromStdString(recordedPath));
   // Kept, on a difference, where the tests keep their screenshots.
   const std::string dir = qttest::OutputDir();

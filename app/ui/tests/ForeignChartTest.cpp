@@ -133,7 +133,7 @@ struct Program {
   CMainFrame* frame = nullptr;
   std::vector<std::string> boxes;
 
-  Program() { setenv("ZARN_DATA_DIR", (std::string(ZARN_SOURCE_DIR) + "/data").c_str(), 1); }
+  Program() { setenv("ZARN_DATA_DIR", (std::string(ZARN_SOURCE_DIR "/data")).c_str(), 1); }
   ~Program() {
     InstallProgramHooks(nullptr);
     if (tmpl) tmpl->CloseAllDocuments();

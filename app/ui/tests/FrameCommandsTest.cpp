@@ -596,7 +596,7 @@ TEST_F(CommandsFixture, MenusAfterOpeningAndClosingTwiceHoldOneViewItem) {
 }
 
 TEST_F(CommandsFixture, DemoDatabasesOpenFromTheMenus) {
-  const std::string demo = std::string(ZARN_SOURCE_DIR) + "/data/demo/";
+  const std::string demo = std::string(ZARN_SOURCE_DIR "/data/demo/");
   fs::copy_file(demo + "Waypoints/Narragansett Bay.WPT", Wpt("Narragansett Bay"));
   fs::copy_file(demo + "Routes/Narragansett Bay.RTE", rteFolder + "Narragansett Bay.RTE");
   OpenWpt("Narragansett Bay");

@@ -81,7 +81,7 @@ TEST(SatInfoTest, SkyPlotPixelsSitWhereTheSatellitesAre) {
 // The first lines of the recorded receiver log up to its first complete
 // satellite table.
 std::vector<std::string> ReceiverLines() {
-  std::ifstream in(std::string(ZARN_SOURCE_DIR) + "/instruments/tests/data/gpsd-ais-nmea.log");
+  std::ifstream in(std::string(ZARN_SOURCE_DIR "/instruments/tests/data/gpsd-ais-nmea.log"));
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(in, line)) {

@@ -32,7 +32,7 @@ namespace {
 constexpr double kEpoch1970 = 946771200.0;  // 2000-01-02 00:00 UTC in Unix seconds
 
 std::string RefPath(const char* name) {
-  return std::string(ZARN_SOURCE_DIR) + "/tide/tests/data/" + name;
+  return std::string(ZARN_SOURCE_DIR "/tide/tests/data/") + name;
 }
 
 // High and low waters (UTC time values) of the third-party predictor.

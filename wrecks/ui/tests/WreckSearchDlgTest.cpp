@@ -196,7 +196,7 @@ TEST(WreckSearchByName, CancelRestoresTheSelectionAsItWas) {
 }
 
 TEST(WreckSearchByDate, Ww1OnTheDemoDatabase) {
-  const std::string demo = std::string(ZARN_SOURCE_DIR) + "/data/demo/Wrecks/";
+  const std::string demo = std::string(ZARN_SOURCE_DIR "/data/demo/Wrecks/");
   for (const char* name : {"Sep2026.WRK", "Oct2026.WKU", "Nov2026.WKU"}) {
     std::ifstream in(demo + name, std::ios::binary);
     ASSERT_TRUE(in) << name;

@@ -42,9 +42,8 @@ TEST(Quaddle, StreamedSentencesShowInTheMonitor) {
   CSettingsStore::WriteInt("COM01", "Baud Rate", 4800);
   // Units framed by the terminator (line feed), one sentence a line.
   CSettingsStore::WriteInt("COM01", "Ignore Term Char", 0);
-  std::ifstream file(
-      std::string(ZARN_SOURCE_DIR) + "/navigation/comms/tests/data/haicom-hi305n.nmea",
-      std::ios::binary);
+  std::ifstream file(std::string(ZARN_SOURCE_DIR "/navigation/comms/tests/data/haicom-hi305n.nmea"),
+                     std::ios::binary);
   ASSERT_TRUE(file);
   std::stringstream log;
   log << file.rdbuf();
