@@ -43,7 +43,9 @@ case "${1:-}" in
   "")
     # The suite's own build: optimised but without debug information, which
     # halves the compile and link time of a fresh checkout.
+    # A warning in the project's own code fails it.
     flags+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG"
+            -DZARN_WERROR=ON
             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG")
     ;;
   *)
