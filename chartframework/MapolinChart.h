@@ -270,6 +270,13 @@ class CMapolinChart {
   double GetPrintScaleX() const { return m_printScaleX; }
   double GetPrintScaleY() const { return m_printScaleY; }
   CPoint GetHalfSize() const { return m_halfSize; }
+  // Moves the part shown by `by` scaled pixels for the client points worked
+  // out from now on, until the next Draw finds it from the centre asked for
+  // again (a view sums up what it showed at the place before a pan).
+  void MoveShown(CPoint by) {
+    m_centre.x += by.x;
+    m_centre.y += by.y;
+  }
   const DIBBlock& GetDIB() const { return m_dib; }
   const ChartKeyHandle* GetKeys() const { return m_keys; }
 

@@ -9,6 +9,11 @@ void CKeptLayerPicture::BeginPaint(bool screen) {
   m_prepared = false;
   m_plan = Plan::kFull;
   m_holdsUpper = false;
+  m_shifted = false;
+  m_paintPlace = pictureshift::Place();
+  // A picture moved by a paint that ended before its sums stands for no key.
+  if (m_shiftPending) m_valid = false;
+  m_shiftPending = false;
   // The off-screen picture holds the last paint only until this one draws.
   m_frameWasValid = m_frame.valid;
   m_frame.valid = false;
@@ -55,9 +60,33 @@ bool CKeptLayerPicture::MovingAsLast() const {
                     [](const Moving& m, uint64_t key) { return m.key == key; });
 }
 
+bool CKeptLayerPicture::ShiftFor(QPoint* by) const {
+  return m_active && m_valid && pictureshift::Move(m_stillPlace, m_paintPlace, m_pixels.size(), by);
+}
+
+bool CKeptLayerPicture::StillStands() const { return m_valid && m_key == Wanted(); }
+
+QImage& CKeptLayerPicture::ShiftStill(QPoint by) {
+  pictureshift::MoveImage(m_pixels, by);
+  m_stillPlace = m_paintPlace;
+  m_shifted = true;
+  m_shiftPending = true;
+  ++m_shifts;
+  return m_pixels;
+}
+
 CKeptLayerPicture::Plan CKeptLayerPicture::Decide(bool overview) {
   m_prepared = true;
   const Key wanted = Wanted();
+  // Moved to this place: the still picture stands for the layers as summed
+  // here, as long as the same layers are in it.
+  if (m_shiftPending) {
+    m_shiftPending = false;
+    if (wanted.holdsUpper == m_key.holdsUpper)
+      m_key = wanted;
+    else
+      m_valid = false;
+  }
   // The last picture stands for this paint only when everything in it was
   // summed: the upper layers too.
   const bool lastStill = m_holdsUpper && m_frameWasValid && m_frame.still == wanted;
@@ -97,6 +126,7 @@ void CKeptLayerPicture::Keep(const QImage& offscreen, bool upper) {
   if (!m_prepared || upper != m_holdsUpper || offscreen.isNull()) return;
   KeepImagePart(m_pixels, offscreen, offscreen.rect());
   m_key = Wanted();
+  m_stillPlace = m_paintPlace;
   m_valid = !m_pixels.isNull();
   ++m_builds;
 }
@@ -104,6 +134,7 @@ void CKeptLayerPicture::Keep(const QImage& offscreen, bool upper) {
 void CKeptLayerPicture::LetGo() {
   m_pixels = QImage();
   m_valid = false;
+  m_stillPlace = pictureshift::Place();
   m_frame.valid = false;
 }
 

@@ -10,6 +10,9 @@
 //   last picture is mended where they were and are;
 // - draw over: the kept still picture (the chart with the layers that stay
 //   put) is restored and what moves is drawn over it;
+// - shift (a pan at 1:1, the vessel followed): the still picture kept at the
+//   place before is moved with the chart once its layers sum up there as
+//   when kept, the strips uncovered are drawn, and the paint draws over it;
 // - full: every layer is drawn; when the layers were summed the still
 //   picture is kept again for the next paints.
 // A layer between the lower and the upper still layers (the EBLs) that draws
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/PictureShift.h"
 #include "foundation/LabelPlacer.h"
 #include "platform/core/DC.h"
 
@@ -88,6 +92,24 @@ class CKeptLayerPicture {
   void SetHoldsUpper(bool holds) { m_holdsUpper = holds; }
   bool HoldsUpper() const { return m_holdsUpper; }
 
+  // Where this paint shows the chart (noted before its sums).
+  void NotePlace(const pictureshift::Place& place) { m_paintPlace = place; }
+  // The move after which the still picture serves this paint, when one does.
+  bool ShiftFor(QPoint* by) const;
+  // The view the still picture was summed and kept for, and whether the
+  // upper layers are in it.
+  uint64_t StillViewKey() const { return m_key.view; }
+  bool StillHoldsUpper() const { return m_key.holdsUpper; }
+  // The layers as just summed are those of the still picture.
+  bool StillStands() const;
+  // Moves the still picture's pixels by -by to this paint's place and gives
+  // them for the strips uncovered to be drawn; the paint's sums, taken next
+  // at its place, then stand for it (their layers summed the same at the
+  // place before).
+  QImage& ShiftStill(QPoint by);
+  bool Shifted() const { return m_shifted; }
+  int Shifts() const { return m_shifts; }
+
   // Every layer was summed without a fault: the plan of this paint.
   Plan Decide(bool overview);
   Plan CurrentPlan() const { return m_plan; }
@@ -136,6 +158,9 @@ class CKeptLayerPicture {
 
   // This paint.
   bool m_active = false;
+  bool m_shifted = false;
+  bool m_shiftPending = false;  // moved, and its key not yet this place's
+  pictureshift::Place m_paintPlace;
   bool m_prepared = false;
   bool m_holdsUpper = false;
   bool m_frameWasValid = false;
@@ -151,6 +176,7 @@ class CKeptLayerPicture {
   bool m_valid = false;
   Key m_key;
   QImage m_pixels;
+  pictureshift::Place m_stillPlace;
 
   // The last paint's whole picture (the off-screen image itself), with
   // every label and moving thing.
@@ -166,4 +192,5 @@ class CKeptLayerPicture {
   int m_uses = 0;
   int m_frameReuses = 0;
   int m_mends = 0;
+  int m_shifts = 0;
 };

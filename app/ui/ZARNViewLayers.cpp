@@ -21,6 +21,7 @@
 // context as well: a drawing that changed while what it reads did not is
 // drawn anew.
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 #include <algorithm>
 #include <cfloat>
@@ -32,6 +33,7 @@
 #include "app/ui/ChartScene.h"
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/LayerSummingDC.h"
+#include "app/ui/PictureShift.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/ZARNView.h"
 #include "app/ui/ZARNViewLayers.h"
@@ -303,9 +305,76 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
   if (!kept.Active() || dc != PaintContext() || !doc || !doc->IsValidChartLoaded()) return false;
   const int width = m_offscreen.width(), height = m_offscreen.height();
   const uint64_t viewKey = ViewKey(chartKey, width, height, true);
-  if (kept.Panning(viewKey, ViewKey(chartKey, width, height, false))) return false;
+  const uint64_t frameKey = ViewKey(chartKey, width, height, false);
+  // At 1:1 the chart's pixels are the window's: src gives the top left one.
+  kept.NotePlace({.known = true,
+                  .frame = frameKey,
+                  .origin = QPoint(chartKey.src[0], chartKey.src[1]),
+                  .oneToOne = chartKey.dest[0] == chartKey.src[2] &&
+                              chartKey.dest[1] == chartKey.src[3] && chartKey.dest[0] == width &&
+                              chartKey.dest[1] == height});
   std::vector<Stratum> strata;
   for (const ChartLayer& layer : Layers()) strata.push_back(layer.stratum);
+  const std::vector<ChartLayer>& table = Layers();
+  // A pan at 1:1 (the vessel followed): the layers that stay put are summed
+  // where the still picture was drawn (the chart shown there for the sums).
+  // When they stand as kept, its pixels move with the chart and only the
+  // strips uncovered are drawn, the chart and those layers; the sums taken
+  // next, here, stand for it.
+  const auto shiftStill = [&]() -> bool {
+    QPoint by;
+    if (doc->IsOverviewChart() || !kept.ShiftFor(&by)) return false;
+    CMapolinChart* chart = doc->GetpGTIFFChart();
+    kept.BeginSums(kept.StillViewKey(), strata);
+    const CFont font = dc->GetFont();
+    chart->MoveShown(CPoint(-by.x(), -by.y()));
+    bool summed = true;
+    {
+      CLayerSummingDC sum(*dc);
+      ClipToChartOutline(&sum);
+      sum.Take();
+      int result = 1;
+      for (Stratum stratum : {Stratum::kLower, Stratum::kBetween, Stratum::kUpper}) {
+        if (stratum == Stratum::kBetween) {
+          SumBetweenLayers(dc);
+          continue;
+        }
+        for (size_t row = 0; row < table.size() && summed; ++row)
+          if (table[row].stratum == stratum) summed = SumStillLayer(dc, sum, row, false, result);
+      }
+    }
+    chart->MoveShown(CPoint(by.x(), by.y()));
+    dc->SelectFont(font);
+    if (!summed || !kept.StillStands()) return false;
+    const bool upper = kept.StillHoldsUpper();
+    QImage& still = kept.ShiftStill(by);
+    QPainter painter(&still);
+    CQtDC strip(&painter);
+    CLabelPlacer unused;
+    CLabelPlacer::Scope scope(&unused);
+    for (const QRect& q : pictureshift::Uncovered(still.size(), by)) {
+      const CRect r(q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
+      const int level = strip.SaveDC();
+      strip.SelectClipRect(&r);
+      int result = chart->Draw(&strip);
+      ClipToChartOutline(&strip);
+      std::vector<std::string> names;
+      for (size_t row = 0; row < table.size() && result == 1; ++row)
+        if (table[row].stratum == Stratum::kLower ||
+            (upper && table[row].stratum == Stratum::kUpper))
+          DrawLayer(&strip, row, names, result);
+      strip.RestoreDC(level);
+      if (result != 1) {
+        // Half drawn: nothing kept stands for the paint.
+        painter.end();
+        kept.LetGo();
+        return false;
+      }
+    }
+    return true;
+  };
+  const bool shifted = shiftStill();
+  if (kept.Panning(viewKey, frameKey) && !shifted) return false;
   kept.BeginSums(viewKey, strata);
   const bool prove = kept.ProveNow(g_proveEveryPaint);
 
@@ -362,17 +431,25 @@ bool CZARNView::SumStillLayer(CDC* dc, CLayerSummingDC& sum, size_t row, bool pr
   if (layer.read) {
     layer.read(Scene(), key, dc, 0);
     uint64_t value = key.Get();
-    if (prove) {
-      CLabelPlacer::Handed handed;
+    // Moved with the chart, its symbols and labels stand elsewhere: they are
+    // taken from a drawing that draws nothing.
+    const bool moved = kept.Shifted();
+    CLabelPlacer::Handed handed;
+    bool handedOk = false;
+    if (prove || moved) {
       uint64_t drawn = 0;
       int proofResult = 1;
-      DrawSummed(
+      handedOk = DrawSummed(
           sum, [&] { return DrawLayer(&sum, row, names, proofResult); }, handed, nullptr, &drawn);
-      if (Missed(std::string("the ") + (layer.name ? layer.name : "layer"), still.provedFor,
-                 still.provedSum, value, drawn))
+      if (prove && Missed(std::string("the ") + (layer.name ? layer.name : "layer"),
+                          still.provedFor, still.provedSum, value, drawn))
         value ^= drawn * kProofPrime;
     }
     if (value != still.key) still.handedKnown = false;
+    if (moved) {
+      still.handed = std::move(handed);
+      still.handedKnown = handedOk;
+    }
     still.key = value;
     still.names.clear();
     if (layer.name) still.names.push_back(layer.name);

@@ -103,8 +103,9 @@ TEST_F(ChartWindowFixture, BusyChartDrawsAsRecordedInDayAndNightPalettes) {
   const int builds = view->GetChartPictureBuilds();
   EXPECT_EQ(CompareWithRecorded(Draw(view), "busy-chart-day.png"), "");
   EXPECT_EQ(view->GetChartPictureBuilds(), builds);
-  // Away and back: the picture made again draws the same.
-  CPoint away(kChartWidth / 2 + 211, kChartHeight / 2 - 97);
+  // Away and back (further than the kept picture is moved at 1:1): the
+  // picture made again draws the same.
+  CPoint away(kChartWidth / 2 + 511, kChartHeight / 2 - 297);
   doc->SetCentre(&away);
   Draw(view);
   doc->SetCentre(&centre);

@@ -34,10 +34,12 @@ TEST_F(ChartWindowFixture, TheChartPictureIsKeptUntilWhatItShowsChanges) {
     std::function<void()> make;
     bool looksDifferent;
   };
+  // (A pan of less than half the window at 1:1 moves the kept picture
+  // instead: StillLayersPictureTest.)
   const Change changes[] = {
       {"pan",
        [&] {
-         CPoint moved(1037, 711);
+         CPoint moved(1400, 911);
          doc->SetCentre(&moved);
        },
        true},
@@ -55,7 +57,7 @@ TEST_F(ChartWindowFixture, TheChartPictureIsKeptUntilWhatItShowsChanges) {
        [&] {
          ASSERT_EQ(doc->LoadChartByNumber("K2", 25000, false, true), 1);
          doc->Zoom(ZOOM_LEVEL_10);
-         CPoint same(1037, 711);
+         CPoint same(1400, 911);
          doc->SetCentre(&same);
        },
        false},

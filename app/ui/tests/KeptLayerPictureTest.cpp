@@ -218,3 +218,74 @@ TEST(KeptLayerPicture, OnlyTheFirstPaintOfAPanAndTheFirstAfterItAreSummed) {
     EXPECT_EQ(kept.Panning(row.view, row.frame), row.panning);
   }
 }
+
+// A pan at 1:1 moves the still picture rather than drawing it again, but
+// only while its layers, summed where it was drawn, sum up as when it was
+// kept; the sums then taken at the new place stand for it. Each row is one
+// paint in turn: the place it shows, whether a layer changed (summed at the
+// old place and here alike), whether the paint gets to its plan, and what
+// it does.
+TEST(KeptLayerPicture, APanAtOneToOneMovesTheStillPictureWhileItsLayersStand) {
+  struct Row {
+    const char* what;
+    QPoint origin;
+    bool oneToOne;
+    uint64_t layerChange;
+    bool decided;
+    bool shifted;
+    Plan plan;
+  };
+  const Row rows[] = {
+      {"the first paint", {100, 100}, true, 0, true, false, Plan::kFull},
+      {"the chart moved two pixels", {102, 101}, true, 0, true, true, Plan::kDrawOver},
+      {"nothing changed after it", {102, 101}, true, 0, true, false, Plan::kReuse},
+      {"moved back", {99, 100}, true, 0, true, true, Plan::kDrawOver},
+      {"moved as a waypoint changed", {101, 100}, true, 5, true, false, Plan::kFull},
+      {"moved at another zoom", {103, 100}, false, 5, true, false, Plan::kFull},
+      {"moved back to 1:1", {104, 100}, true, 5, true, false, Plan::kFull},
+      {"moved, and the paint ended before its plan", {105, 100}, true, 5, false, true, Plan::kFull},
+      // What was moved then stands for no key: drawn again.
+      {"moved after that paint", {106, 100}, true, 5, true, false, Plan::kFull},
+      {"moved once more", {107, 101}, true, 5, true, true, Plan::kDrawOver},
+  };
+  CKeptLayerPicture kept;
+  const Scene scene;
+  // The keys of the layers summed for the view at a place: what they draw
+  // moves with it.
+  const auto sums = [&](uint64_t view, uint64_t change) {
+    kept.BeginSums(view, scene.strata);
+    for (size_t row = 0; row < scene.strata.size(); ++row)
+      kept.LayerAt(row).key = scene.keys[row] * 1000 + view + change;
+    kept.SetHoldsUpper(true);
+    kept.MovingThings().clear();
+  };
+  const auto viewAt = [](QPoint origin, bool oneToOne) {
+    return uint64_t(origin.x() * 1000 + origin.y() + (oneToOne ? 0 : 500000));
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    kept.BeginPaint(true);
+    kept.NotePlace({.known = true, .frame = 3, .origin = row.origin, .oneToOne = row.oneToOne});
+    QPoint by;
+    bool shifted = false;
+    if (kept.ShiftFor(&by)) {
+      // Summed where the still picture stands: its layers as they are now.
+      sums(kept.StillViewKey(), row.layerChange);
+      if (kept.StillStands()) {
+        QImage& still = kept.ShiftStill(by);
+        EXPECT_FALSE(still.isNull());
+        shifted = true;
+      }
+    }
+    EXPECT_EQ(shifted, row.shifted);
+    EXPECT_EQ(kept.Shifted(), row.shifted);
+    if (!row.decided) continue;
+    sums(viewAt(row.origin, row.oneToOne), row.layerChange);
+    const Plan plan = kept.Decide(false);
+    EXPECT_STREQ(Name(plan), Name(row.plan));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    if (plan == Plan::kFull) kept.Keep(picture, true);
+    if (plan == Plan::kFull || plan == Plan::kDrawOver) kept.RecordDrawnOver({"chart"});
+  }
+}

@@ -203,12 +203,13 @@ TEST_F(StillLayersPicture, ShowsEveryChangeOnTheNextPaintAndOnlyThen) {
       {"the night palette", [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_NIGHT)); },
        true},
       {"the day palette", [&] { ASSERT_TRUE(qttest::SendCommand(frame, ID_PALETTE_DAY)); }, true},
+      // At 1:1 the kept picture moves with the chart (not drawn again).
       {"scrolled",
        [&] {
          CPoint moved(1031, 689);
          doc->SetCentre(&moved);
        },
-       true},
+       false},
       // An EBL is drawn between the still layers: the picture then keeps
       // only those below it.
       {"an EBL laid",
@@ -517,4 +518,129 @@ TEST_F(StillLayersPicture, ACoveredWindowDrawsNothingUntilItIsUncovered) {
   ASSERT_TRUE(qttest::WaitFor([&] { return hidden->GetPixelsSent() > sent; }, 20000));
   ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(Shown(hidden), PaintInFull(hidden));
+}
+
+// How far a picture is from another: the pixels that differ, and of those
+// the ones where neither picture has the other's colour at any of the eight
+// neighbours (a line drawn a pixel aside is matched; a symbol missing,
+// added or coloured otherwise is not).
+struct Likeness {
+  int differing = 0;
+  int unmatched = 0;
+};
+Likeness Compare(const QImage& a, const QImage& b) {
+  Likeness l;
+  const auto near = [](const QImage& in, int x, int y, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (in.valid(x + dx, y + dy) && in.pixel(x + dx, y + dy) == colour) return true;
+    return false;
+  };
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) == b.pixel(x, y)) continue;
+      ++l.differing;
+      if (!near(b, x, y, a.pixel(x, y)) && !near(a, x, y, b.pixel(x, y))) ++l.unmatched;
+    }
+  return l;
+}
+
+// Vessel Fixed at 1:1: each fix moves the chart by a few pixels. The kept
+// picture moves with it (neither it nor the chart's picture is drawn
+// again, only the strips uncovered), and the paint equals one drawn in full
+// whichever way the chart moved: pixel for pixel but for lines that leave
+// the window, which the painter's clipping at the window's edge may draw a
+// pixel aside of where it drew them from the place before (a few pixels in
+// a thousand at most). A waypoint changed as the chart moves has the
+// picture drawn again.
+TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull) {
+  constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 640, kViewHeight = 400;
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+  busychart::AddObjects(frame, size);
+  CVessel* vessel = &frame->Model().Vessel();
+  doc->SetVesselViewMode(VESSEL_VIEW_VESSEL_FIXED);
+  tagXY own = busychart::Spread(size, 500, 1000);
+  vessel->SetPosition(own);
+  doc->KeepVesselOnScreen(vessel);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  const double pixel = At(1, 0).x - At(0, 0).x;
+  struct Step {
+    const char* what;
+    int dx, dy;  // chart pixels the vessel moves
+    bool changeWaypoint;
+  };
+  const Step steps[] = {
+      {"three pixels east", 3, 0, false},    {"two pixels north", 0, -2, false},
+      {"south-west", -4, 5, false},          {"a pixel north-east", 1, -1, false},
+      {"north-west", -2, -3, false},         {"a waypoint renamed as it moves", 2, 1, true},
+      {"on after the rebuild", 1, 2, false},
+  };
+  PaintInFull(view);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Paint(view);  // kept: the next paint moves it
+    const int builds = view->GetLayerPictureBuilds();
+    const int chartBuilds = view->GetChartPictureBuilds();
+    own = tagXY{own.x + s.dx * pixel, own.y - s.dy * pixel};
+    vessel->SetPosition(own);
+    if (s.changeWaypoint) ProgramLists().waypoints.Edit(4)->m_sName = "RENAMED";
+    doc->KeepVesselOnScreen(vessel);
+    const QImage moved = Paint(view);
+    if (s.changeWaypoint) {
+      EXPECT_EQ(view->GetLayerPictureBuilds(), builds + 1);
+    } else {
+      EXPECT_EQ(view->GetLayerPictureBuilds(), builds);
+      EXPECT_EQ(view->GetChartPictureBuilds(), chartBuilds);
+    }
+    const QImage full = PaintInFull(view);
+    ASSERT_EQ(moved.size(), full.size());
+    const Likeness likeness = Compare(moved, full);
+    EXPECT_LE(likeness.differing, full.width() * full.height() / 2000);
+    EXPECT_EQ(likeness.unmatched, 0);
+  }
+}
+
+// Chart Fixed: each fix that moves the vessel a few pixels, nothing else
+// moving, sends the window the vessel's old and new place only (with the
+// labels it pushed aside), not the view, and the window then shows what a
+// picture drawn in full shows.
+TEST_F(StillLayersPicture, AFixWithNothingElseMovingSendsTheWindowABoundedPart) {
+  constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 640, kViewHeight = 400;
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+  busychart::AddObjects(frame, size);
+  CVessel* vessel = &frame->Model().Vessel();
+  doc->SetVesselViewMode(VESSEL_VIEW_CHART_FIXED);
+  tagXY own = busychart::Spread(size, 500, 1000);
+  vessel->SetPosition(own);
+  view->UpdateDisplay(true);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  const double pixel = At(1, 0).x - At(0, 0).x;
+  for (int fix = 1; fix <= 4; ++fix) {
+    SCOPED_TRACE(fix);
+    CPoint at;
+    ASSERT_EQ(doc->GeoToClient(own, &at, true), 1);
+    own = tagXY{own.x + 2 * pixel, own.y - 1 * pixel};
+    vessel->SetPosition(own);
+    const int64_t sent = view->GetPixelsSent();
+    view->UpdateDisplay(true);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    // The vessel's symbol and label where it was and is: well within a box
+    // of 240 x 240 round it (the view is 640 x 400).
+    const QRect box(at.x - 120, at.y - 120, 240, 240);
+    const QRegion region = view->GetLastPaintRegion();
+    EXPECT_FALSE(region.isEmpty());
+    EXPECT_TRUE(box.contains(region.boundingRect()))
+        << region.boundingRect().x() << "," << region.boundingRect().y() << " "
+        << region.boundingRect().width() << "x" << region.boundingRect().height();
+    EXPECT_LE(view->GetPixelsSent() - sent, int64_t(box.width()) * box.height());
+  }
+  // (A picture drawn for the test draws the window's picture again: taken
+  // once the fixes are done.)
+  EXPECT_EQ(Shown(view), PaintInFull(view));
 }

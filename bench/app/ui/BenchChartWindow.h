@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
@@ -74,16 +76,33 @@ inline Window* OpenChartWindow(const std::string& chartPath, int chartWidth, int
 }
 
 // The benchmark program's main: writes a chartWidth x chartHeight Mercator
-// test chart into a fresh folder named after `name`, sets *chartPath to it,
-// runs the benchmarks offscreen and removes the chart again.
+// test chart (pixels of pixelMetres) into a fresh folder named after
+// `name`, sets *chartPath to it, runs the benchmarks offscreen and removes
+// the chart again.
 inline int RunWithChart(int argc, char** argv, const char* name, std::string* chartPath,
-                        int chartWidth, int chartHeight) {
+                        int chartWidth, int chartHeight, double pixelMetres = charttest::kPixel) {
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // Of static storage, so that the folder goes on std::exit too.
   static benchsupport::TempFolder folder;
   if (!folder.Make(name)) return 1;
   *chartPath = folder.Path() + "/CHART.tif";
   chartwriter::ChartSpec spec = charttest::MercatorChart(chartWidth, chartHeight);
+  if (pixelMetres != charttest::kPixel) {
+    // The same projection and origin with smaller (or larger) pixels: the
+    // pixel scale and the outline's positions follow.
+    const double k = pixelMetres / charttest::kPixel;
+    spec.pixelScale = {pixelMetres, pixelMetres, 0};
+    spec.keys.resize(spec.keys.size() - 2);  // the outline, added last
+    std::vector<chartwriter::Vertex> outline;
+    for (auto [px, py] : {std::pair{0, 0},
+                          {chartWidth - 1, 0},
+                          {chartWidth - 1, chartHeight - 1},
+                          {0, chartHeight - 1}}) {
+      const tagXY g = charttest::MercatorGeoOfPixel(px * k, py * k);
+      outline.push_back({double(px), double(py), g.x, g.y});
+    }
+    chartwriter::AddBoundary(spec, outline);
+  }
   spec.compression = 32773;
   spec.rowsPerStrip = 64;
   spec.pixel = [](int x, int y) { return uint32_t((x / 40 + y / 40) % 256); };
