@@ -35,6 +35,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ZARNDoc.h"
 #include "app/ui/tests/AisLines.h"
+#include "bench/BenchSupport.h"
 #include "bench/app/ui/BenchChartWindow.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "navigation/objects/ActiveWaypointThread.h"
@@ -50,7 +51,8 @@ constexpr int kViewHeight = 865;
 constexpr double kChartPixelMetres = 2.0;
 constexpr double kRedrawGatherSeconds = 0.25;
 constexpr double kGpsInterval = 0.2;
-constexpr double kWarmSeconds = 20.0;
+// A short run (the benchmark tests) warms and counts a second each.
+const double kWarmSeconds = benchsupport::Sized(20.0, 1.0);
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kKnot = 1852.0 / 3600.0;  // m/s
 
@@ -163,7 +165,7 @@ void BM_Underway(benchmark::State& state) {
   Window& w = TheWindow();
   const int targets = int(state.range(0));
   const bool vesselFixed = state.range(1) != 0;
-  const double seconds = double(state.range(2));
+  const double seconds = benchsupport::Sized(double(state.range(2)), 1.0);
   CMainFrame* frame = w.frame;
   CAis* ais = &frame->Model().Ais();
   CGPS* gps = &frame->Model().Gps();
