@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "navigation/comms/ComPort.h"
@@ -333,12 +334,17 @@ TEST_F(ComPortTest, ADeviceThatTakesNoDataNeverHoldsTheWriterAndIsNamedOnce) {
   // The test holds the clock the writer times its wait by: however long the
   // machine takes, the wait is not over until the clock is moved on. The
   // writer's readings of it are counted (the test thread reads it too).
-  const std::thread::id testThread = std::this_thread::get_id();
-  std::atomic<int64_t> now{1000000};
-  std::atomic<int> writerReadings{0};
-  monoclock::SetSourceForTest([&] {
-    if (std::this_thread::get_id() != testThread) ++writerReadings;
-    return now.load();
+  // (The clock's state is shared with the source: a reading begun before
+  // the source goes back may end after this test.)
+  struct HeldClock {
+    std::thread::id testThread = std::this_thread::get_id();
+    std::atomic<int64_t> now{1000000};
+    std::atomic<int> writerReadings{0};
+  };
+  const auto held = std::make_shared<HeldClock>();
+  monoclock::SetSourceForTest([held] {
+    if (std::this_thread::get_id() != held->testThread) ++held->writerReadings;
+    return held->now.load();
   });
   struct ClockBack {
     ~ClockBack() { monoclock::ResetSource(); }
@@ -350,11 +356,11 @@ TEST_F(ComPortTest, ADeviceThatTakesNoDataNeverHoldsTheWriterAndIsNamedOnce) {
   // after a slice of its wait (or has given up already), short of the stall
   // time nothing is said.
   ASSERT_TRUE(ptytest::WaitUntil(
-      [&] { return writerReadings.load() >= 3 || port.GetDroppedByteCount() > 0; }, 20000));
+      [&] { return held->writerReadings.load() >= 3 || port.GetDroppedByteCount() > 0; }, 20000));
   EXPECT_EQ(port.GetWriteNote(), "");
   EXPECT_EQ(port.GetDroppedByteCount(), 0u);
   // The stall time passes: the queue goes, and the port says so.
-  now += CComPort::kWriteStallMs;
+  held->now += CComPort::kWriteStallMs;
   EXPECT_TRUE(port.FlushWrites(20000));
   monoclock::ResetSource();
   const std::string note = port.GetWriteNote();
