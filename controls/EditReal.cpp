@@ -332,7 +332,7 @@ CEditAlphaNumeric::CEditAlphaNumeric(QWidget* parent, int id) : CValueEdit(paren
 
 bool CEditAlphaNumeric::IsValid() const {
   const QString t = text();
-  if (t.isEmpty()) return m_allowEmpty;
+  if (t.isEmpty()) return IsEmptyAllowed();
   for (const QChar ch : t) {
     if (ch.isLetterOrNumber() || ch == ' ') continue;
     if (QString("-_./()").contains(ch)) continue;

@@ -47,7 +47,10 @@ class CValueEdit : public QLineEdit, public CCheckedField {
   std::string LabelledName() const;
   // Whether an emptied field is taken as "no value" on OK (default: no for
   // numbers, yes for texts, times and dates, whose dialogs answer it).
-  void SetEmptyAllowed(bool on) { m_emptyAllowed = on; }
+  void SetEmptyAllowed(bool on) {
+    m_emptyAllowed = on;
+    Recheck();
+  }
   bool IsEmptyAllowed() const { return m_emptyAllowed; }
   // What the field takes, for the refusal ("a number from 0 to 100 NM").
   virtual std::string AcceptedText() const = 0;
@@ -158,16 +161,10 @@ class CEditAlphaNumeric : public CValueEdit {
  public:
   explicit CEditAlphaNumeric(QWidget* parent = nullptr, int id = 0);
   void SetMaxLength(int n) { setMaxLength(n); }
-  // Whether an empty text is valid (default true).
-  void SetAllowEmpty(bool on) {
-    m_allowEmpty = on;
-    Recheck();
-  }
+  // An empty text is valid while empty is allowed (SetEmptyAllowed; on
+  // unless turned off).
   bool IsValid() const override;
   std::string AcceptedText() const override;
-
- private:
-  bool m_allowEmpty = true;
 };
 
 class CEditTime : public CValueEdit {

@@ -1,7 +1,6 @@
 #include "instruments/Ais.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -372,7 +371,7 @@ void CAis::DecodePositionReport(CAisTarget& t) {
   if (rot == -128 || rot == 127 || rot == -127) {
     // Not available, or turning faster than 5 degrees in 30 s without a
     // turn indicator: no rate to give (the text gives the direction).
-    t.m_rot = DBL_MAX;
+    t.m_rot = kNoValue;
   } else {
     double r = rot * kRotFactor;
     r *= r;
@@ -389,8 +388,8 @@ void CAis::DecodePositionReport(CAisTarget& t) {
   const long lat = ToSigned(90, 27);
   // Longitude 181 and latitude 91 degrees mean "not available"; anything
   // beyond the globe (more than 180 or 90 degrees) is no position either.
-  t.SetLongitude(lon > kLonLimit || lon < -kLonLimit ? DBL_MAX : lon * kAisAngle);
-  t.SetLatitude(lat > kLatLimit || lat < -kLatLimit ? DBL_MAX : lat * kAisAngle);
+  t.SetLongitude(lon > kLonLimit || lon < -kLonLimit ? kNoValue : lon * kAisAngle);
+  t.SetLatitude(lat > kLatLimit || lat < -kLatLimit ? kNoValue : lat * kAisAngle);
 
   const long course = ToLong(117, 12);
   t.SetCOG(course >= kCourseNotAvailable ? kNoValue : course * 0.1 * kDegToRad);

@@ -90,7 +90,7 @@ class CAisTarget : public CTarget, protected tagAisTargetData {
   const std::string& GetIMOText() const { return Texts().m_imoText; }
   int32_t GetNavStatus() const { return m_navStatus; }
   const std::string& GetNavStatusText() const { return Texts().m_navStatusText; }
-  // Degrees per minute, negative to port; DBL_MAX when no rate is known:
+  // Degrees per minute, negative to port; kNoValue when no rate is known:
   // not available (text the not-available text) or turning faster than 10
   // degrees a minute without a turn indicator (text "> 010.0" to
   // starboard, "< -010.0" to port).

@@ -1,6 +1,5 @@
 #include "instruments/Arpa.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "foundation/Geodesy.h"
@@ -15,10 +14,10 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // A heading or course of the own vessel that can be used: known and in
 // 0..2 pi (the own vessel marks a missing one with -1, older callers with
-// DBL_MAX).
+// kNoValue).
 bool IsAngle(double radians) { return radians >= 0.0 && radians <= kTwoPi; }
 
-const tagXY kNoPosition = {DBL_MAX, DBL_MAX};
+const tagXY kNoPosition = {kNoValue, kNoValue};
 
 // Seconds a target is kept without a report by default.
 constexpr int kDefaultTargetTimeout = 30;
@@ -152,7 +151,7 @@ int CARPA::UpdateTTM(const char* sentence) {
 
 int CARPA::UpdateTLL(const char* sentence) {
   int number = 0;
-  double utc = 0.0, lat = DBL_MAX, lon = DBL_MAX;
+  double utc = 0.0, lat = kNoValue, lon = kNoValue;
   char status = 0;
   bool reference = false;
   char name[256];

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "foundation/DateTime.h"
+#include "foundation/NoValue.h"
 #include "instruments/Oruk.h"
 #include "platform/core/Text.h"
 
@@ -384,7 +384,7 @@ void COruk::DecodeHHMMSS(const char* text, double* seconds) {
   }
   if (hours > 24 || minutes > 59 || secs > 59) return;
   double t = hours * 3600.0 + minutes * 60.0 + secs + fraction;
-  if (*seconds == DBL_MAX)
+  if (*seconds == kNoValue)
     *seconds = t;
   else if (*seconds > 86400.0)
     *seconds = *seconds - std::fmod(*seconds, 86400.0) + t;

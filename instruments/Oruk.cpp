@@ -24,7 +24,6 @@
 #include "instruments/Oruk.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -215,7 +214,7 @@ void COruk::Reset() {
   m_magneticHeading = kNoValue;
   m_hdop = m_vdop = m_pdop = 0.0;
   ClearMotion();
-  for (double& t : m_fixUtc) t = DBL_MAX;
+  for (double& t : m_fixUtc) t = kNoValue;
   m_utc = 0.0;
   m_dateAndTime = 0.0;
   m_magneticVariation = 0.0;
@@ -223,7 +222,7 @@ void COruk::Reset() {
   // No position until one is measured (never 0 N 0 E).
   m_wgs84 = {kNoValue, kNoValue, 0.0};
   m_geoidalSeparation = 0.0;
-  m_depth = 0.0;
+  m_depth = kNoValue;
   m_depthOffset = 0.0;
   m_satsVisible = 0;
   m_satsUsed = 0;
@@ -392,7 +391,7 @@ constexpr double kRadToDeg = 180.0 / kPi;
 bool COruk::IsRepeatedFix(int id, double utc) const {
   // The same time again: a repeat, not a fix. A sentence without a time
   // (GLL before NMEA 2.3) cannot be told from a repeat and counts as new.
-  return utc != DBL_MAX && utc == m_fixUtc[FixSlot(id)];
+  return utc != kNoValue && utc == m_fixUtc[FixSlot(id)];
 }
 
 bool COruk::HoldsPositionLatch(int id, bool newFix) {
@@ -429,7 +428,7 @@ void COruk::TakeCourseSpeed(double cog, double sog) {
 
 void COruk::TakeMadeGood(double utc) {
   m_cmg = m_smg = kNoValue;
-  if (utc == DBL_MAX) {
+  if (utc == kNoValue) {
     m_fixTrail.clear();
     return;
   }
@@ -475,7 +474,7 @@ void COruk::ClearMotion() {
 // position, height and geoidal separation; a sentence without one gives time,
 // satellites and status only.
 int COruk::DecodeFixGGA(const char* line, int id) {
-  double utc = DBL_MAX, lat = DBL_MAX, lon = DBL_MAX, height = m_wgs84.z;
+  double utc = kNoValue, lat = kNoValue, lon = kNoValue, height = m_wgs84.z;
   double separation = m_geoidalSeparation, hdop = m_hdop;
   int quality = 0, sats = m_satsUsed;
   if (!DecodeGGA(line, &utc, &lat, &lon, &height, &separation, &quality, &sats, &hdop)) return -1;
@@ -483,9 +482,9 @@ int COruk::DecodeFixGGA(const char* line, int id) {
   // position that was estimated, typed in or simulated: the quality tells
   // which, the position stays the last measured one.
   const bool fix =
-      quality > 0 && !IsPositionNotMeasured(quality) && lat != DBL_MAX && lon != DBL_MAX;
+      quality > 0 && !IsPositionNotMeasured(quality) && lat != kNoValue && lon != kNoValue;
   if (!HoldsPositionLatch(id, fix && !IsRepeatedFix(id, utc))) return -1;
-  if (utc != DBL_MAX) m_utc = utc;
+  if (utc != kNoValue) m_utc = utc;
   m_positionQuality = fix || IsPositionNotMeasured(quality) ? quality : 0;
   m_satsUsed = sats;
   m_hdop = hdop;
@@ -502,14 +501,14 @@ int COruk::DecodeFixGGA(const char* line, int id) {
 // GLL latched: a valid fix with a usable position gives the position
 // (height 0).
 int COruk::DecodeFixGLL(const char* line, int id) {
-  double utc = DBL_MAX, lat = DBL_MAX, lon = DBL_MAX;
+  double utc = kNoValue, lat = kNoValue, lon = kNoValue;
   int valid = 0;
   char mode = '\0';
   if (!DecodeGLL(line, &utc, &lat, &lon, &valid, &mode)) return -1;
   const int notMeasured = QualityOfMode(mode);
-  const bool fix = valid == 1 && notMeasured == 0 && lat != DBL_MAX && lon != DBL_MAX;
+  const bool fix = valid == 1 && notMeasured == 0 && lat != kNoValue && lon != kNoValue;
   if (!HoldsPositionLatch(id, fix && !IsRepeatedFix(id, utc))) return -1;
-  if (utc != DBL_MAX) m_utc = utc;
+  if (utc != kNoValue) m_utc = utc;
   m_positionQuality = fix ? 1 : notMeasured;
   SetStatusFromValid(fix ? 1 : 0, mode);
   if (!fix) {
@@ -527,7 +526,7 @@ int COruk::DecodeFixGLL(const char* line, int id) {
 // Course and speed count only with a valid fix: a receiver without one
 // gives none, whatever its fields hold.
 int COruk::DecodeFixRMC(const char* line, int id) {
-  double utc = DBL_MAX, lat = DBL_MAX, lon = DBL_MAX, sog = kNoValue, cog = kNoValue;
+  double utc = kNoValue, lat = kNoValue, lon = kNoValue, sog = kNoValue, cog = kNoValue;
   double variation = m_magneticVariation;
   int valid = 0, dayOfYear = m_dayOfYear, year = m_year;
   char mode = '\0';
@@ -535,20 +534,20 @@ int COruk::DecodeFixRMC(const char* line, int id) {
     return -1;
   const int notMeasured = QualityOfMode(mode);
   const bool measured = valid == 1 && notMeasured == 0;
-  const bool fix = measured && lat != DBL_MAX && lon != DBL_MAX;
+  const bool fix = measured && lat != kNoValue && lon != kNoValue;
   const bool repeated = measured && IsRepeatedFix(id, utc);
   const bool latched = HoldsPositionLatch(id, fix && !repeated);
   if (!latched && repeated) return -1;
   m_magneticVariation = variation;
   TakeCourseSpeed(measured ? cog : kNoValue, measured ? sog : kNoValue);
-  if (utc != DBL_MAX) m_utc = utc;
+  if (utc != kNoValue) m_utc = utc;
   m_dayOfYear = dayOfYear;
   m_year = year;
   if (m_year > 0 && m_dayOfYear > 0)
     m_dateAndTime = DayOfYearToTimeValue(m_dayOfYear, m_year, 0) + m_utc;
   if (!latched) {
     // Its time still tells a repeat once RMC holds the position.
-    if (measured && utc != DBL_MAX) m_fixUtc[FixSlot(id)] = utc;
+    if (measured && utc != kNoValue) m_fixUtc[FixSlot(id)] = utc;
     return -1;
   }
   m_positionQuality = fix ? 1 : notMeasured;
@@ -578,10 +577,10 @@ int COruk::DecodeCourseVTG(const char* line, int id) {
 // unavailable.
 int COruk::DecodeDepth(const char* line, int id) {
   if (m_depthSource != id) return -1;
-  double depth = DBL_MAX, offset = m_depthOffset;
+  double depth = kNoValue, offset = m_depthOffset;
   const int ok = id == kDPT ? DecodeDPT(line, &depth, &offset) : DecodeDB_(line, &depth, id);
   if (!ok) {
-    m_depth = DBL_MAX;
+    m_depth = kNoValue;
     return -1;
   }
   m_depth = depth;
@@ -592,9 +591,9 @@ int COruk::DecodeDepth(const char* line, int id) {
 
 // Date and time, taken only when later than the current date and time.
 int COruk::DecodeTimeZDA(const char* line, int id) {
-  double utc = DBL_MAX;
+  double utc = kNoValue;
   int dayOfYear = 0, year = 0;
-  if (!DecodeZDA(line, &utc, &dayOfYear, &year, nullptr, nullptr) || utc == DBL_MAX ||
+  if (!DecodeZDA(line, &utc, &dayOfYear, &year, nullptr, nullptr) || utc == kNoValue ||
       dayOfYear <= 0)
     return 0;
   const double t = DayOfYearToTimeValue(dayOfYear, year, 0) + utc;

@@ -275,9 +275,10 @@ class COruk : public CDevice {
   double GetWgs84Height() const { return m_wgs84.z; }
   void SetWgs84Height(double metres) { m_wgs84.z = metres; }
   double GetGeoidalSeparation() const { return m_geoidalSeparation; }
-  // Metres; DBL_MAX when the latched depth sentence carried no depth.
+  // Metres; kNoValue before any sounder spoke and when the latched depth
+  // sentence carried no depth.
   double GetDepth() const { return m_depth; }
-  bool IsDepthAvailable() const { return m_depth != DBL_MAX; }
+  bool IsDepthAvailable() const { return HasValue(m_depth); }
   double GetDepthOffset() const { return m_depthOffset; }
   const char* GetSourceId() const { return m_sourceId; }
   // One satellite of the tables filled by GSA and GSV.
@@ -323,7 +324,7 @@ class COruk : public CDevice {
   // unusable field leaves its output as it was (or gives kNoValue where a
   // decoder names it: an empty heading, course or speed);
   // latitude and longitude are written as a pair, only when both are
-  // usable, so outputs set to DBL_MAX beforehand tell whether the sentence
+  // usable, so outputs set to kNoValue beforehand tell whether the sentence
   // gave a position.
   static int DecodeGGA(const char* line, double* utc, double* lat, double* lon, double* height,
                        double* geoidalSeparation, int* quality, int* satsUsed, double* hdop);
@@ -408,7 +409,7 @@ class COruk : public CDevice {
   int DecodeSatellitesInView(const char* line, int id);
   // Source identifier := characters 1 to 5 of the line.
   void TakeSourceId(const char* line);
-  // True when utc (seconds of the day, DBL_MAX none) is the time of the
+  // True when utc (seconds of the day, kNoValue none) is the time of the
   // last fix the position sentence id gave: a repeat.
   bool IsRepeatedFix(int id, double utc) const;
   // Whether the position sentence id holds the position latch for the line
@@ -416,7 +417,7 @@ class COruk : public CDevice {
   // sentence is outranked or repeats its last fix (see Oruk.cpp).
   bool HoldsPositionLatch(int id, bool newFix);
   // A valid fix of the position sentence id at UTC time utc (seconds of
-  // the day, DBL_MAX when the sentence gave none). True when it is new:
+  // the day, kNoValue when the sentence gave none). True when it is new:
   // source identifier, GPS update, position time-out and the course and
   // speed made good; false for a repeat of that sentence's last fix time.
   bool TakeFix(const char* line, int id, double utc);
@@ -462,8 +463,8 @@ class COruk : public CDevice {
   double m_courseTime = 0.0;  // monotonic seconds course or speed was last given
   double m_cmg = kNoValue;    // degrees, made good
   double m_smg = kNoValue;    // knots, made good
-  // UTC time of the last fix of GGA, RMC and GLL (DBL_MAX none).
-  double m_fixUtc[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+  // UTC time of the last fix of GGA, RMC and GLL (kNoValue none).
+  double m_fixUtc[3] = {kNoValue, kNoValue, kNoValue};
   // The last new fixes with UTC times: seconds, made continuous past
   // midnight; latitude and longitude in radians.
   struct FixMark {
@@ -483,7 +484,7 @@ class COruk : public CDevice {
   int m_refreshGyro = 0;
   tagXYZ m_wgs84{kNoValue, kNoValue, 0.0};  // radians, radians, metres
   double m_geoidalSeparation = 0.0;
-  double m_depth = 0.0;
+  double m_depth = kNoValue;  // metres
   double m_depthOffset = 0.0;
   SatInfoDef m_satInfo[12];
   SatInfoDef m_satWork[12];

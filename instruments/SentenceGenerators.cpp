@@ -1,11 +1,11 @@
 // The sentence generators of COruk: GLL, GGA, RMC, GSA and VTG built from
 // values, each closed with its checksum and CR LF. The blanks inside the
 // patterns are part of the sentences the program has always sent.
-#include <cfloat>
 #include <cmath>
 
 #include "foundation/AngleFormat.h"
 #include "foundation/DateTime.h"
+#include "foundation/NoValue.h"
 #include "instruments/Oruk.h"
 #include "platform/core/Text.h"
 
@@ -28,7 +28,7 @@ std::string TimeText(double time) {
 // hemisphere letter: 5030.000000,N. No value gives the two empty fields
 // (","), so every later field keeps its place.
 std::string PositionText(double radians, int format) {
-  if (radians == DBL_MAX) return ",";
+  if (radians == kNoValue) return ",";
   std::string s = StripAngleUnits(FormatAngle(radians, format), nullptr);
   std::string out;
   for (char c : s)
@@ -72,11 +72,11 @@ std::string COruk::MakeGGA(double time, double lat, double lon, int quality, int
 
 std::string COruk::MakeRMC(double timeOfDay, int dayOfYear, int year, double lat, double lon,
                            int valid, double speed, double course, double variation) {
-  // No variation known (DBL_MAX) leaves its two fields empty: a zero would
+  // No variation known (kNoValue) leaves its two fields empty: a zero would
   // claim true and magnetic north agree.
-  const std::string variationText =
-      variation == DBL_MAX ? ","
-                           : Format("%.1lf,%c", std::fabs(variation), variation >= 0.0 ? 'E' : 'W');
+  const std::string variationText = variation == kNoValue ? ","
+                                                          : Format("%.1lf,%c", std::fabs(variation),
+                                                                   variation >= 0.0 ? 'E' : 'W');
   return Finish(Format("$GPRMC,%s,%c,%s,%s,%.1lf,%.1lf,%s,%s,", TimeText(timeOfDay).c_str(),
                        valid ? 'A' : 'V', PositionText(lat, ANGLE_LATITUDE_DM).c_str(),
                        PositionText(lon, ANGLE_LONGITUDE_DM).c_str(), speed, course,

@@ -28,7 +28,7 @@ struct tagTargetData {
   struct PredictorDef {
     uint8_t shown;
     tagTrackStyle pen;
-    tagXY position;  // predicted position, DBL_MAX when none
+    tagXY position;  // predicted position, kNoValue when none
   };
 
   std::string m_name = "n/a";

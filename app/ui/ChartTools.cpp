@@ -7,7 +7,6 @@
 #include "app/ui/ChartMenuIds.h"
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
 #include "app/ui/dialogs/ListSelectDlg.h"
 #include "controls/MyMessageBox.h"
 #include "dialogs/ListPrint.h"
@@ -24,6 +23,7 @@
 #include "platform/core/DialogIds.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Text.h"
+#include "platform/qt/View.h"
 #include "properties/ui/RouteProperties.h"
 #include "widgets/MessageBox.h"
 

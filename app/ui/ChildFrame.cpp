@@ -296,7 +296,11 @@ void CChildFrame::RegisterCommands() {
   for (int mode : {0, 1}) {
     const unsigned id = mode ? CZARNView::ID_PRINT_WHOLE_CHART : CZARNView::ID_PRINT_CHART_WINDOW;
     OnCommand(id, [this, mode] {
-      if (CZARNView* view = GetChartView(); view && HasChart()) view->OnPrintChart(mode);
+      // The mouse tool in progress ends first.
+      if (CZARNView* view = GetChartView(); view && HasChart()) {
+        view->CancelTool();
+        view->PrintChart(mode);
+      }
     });
     OnUpdateCommand(id, chart);
   }

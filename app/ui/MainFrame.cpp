@@ -11,6 +11,7 @@
 #include "app/StartupGlobals.h"
 #include "app/ui/ChartWindow.h"
 #include "app/ui/RecoveryCopies.h"
+#include "app/ui/TideCommands.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ClientBase.h"
 #include "foundation/DateTime.h"
@@ -71,7 +72,10 @@ CMainFrame::CMainFrame()
   m_redrawTimer.setInterval(kRedrawGatherMs);
   m_redrawTimer.setSingleShot(true);
   connect(&m_clockTimer, &QTimer::timeout, this, &CMainFrame::OnClockTimer);
-  connect(&m_tideTimer, &QTimer::timeout, this, &CMainFrame::OnTideTimer);
+  // The tide windows, kept by the tide commands, follow the tide timer.
+  connect(&m_tideTimer, &QTimer::timeout, this, [this] {
+    if (CTideCommands* tides = CTideCommands::For(this)) tides->OnTideTimer();
+  });
   connect(&m_targetTimer, &QTimer::timeout, this, &CMainFrame::OnTargetTimer);
   connect(&m_drTimer, &QTimer::timeout, this, &CMainFrame::DeadReckoningTick);
   connect(&m_redrawTimer, &QTimer::timeout, this, &CMainFrame::FlushChartRedraw);

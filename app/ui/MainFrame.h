@@ -133,8 +133,6 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // question), the changes are kept. Writes once; later calls (the close,
   // its deadline) keep those copies. The number written by this call.
   int KeepChangesAtSessionEnd();
-  // Writes the recovery copies: the number written.
-  int WriteRecoveryCopies();
 
   // Chart windows.
   // The active chart window's frame (null when none is active).
@@ -310,20 +308,16 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   void OnClockTimer();
   // Every chart view redrawn; a fault is reported, not passed on.
   void RedrawChartViews();
-  void OnTideTimer();
   void RegisterHandlers();
   // Shows what the model answered (hooked: the guarded stages are named to
   // the model's stage hook).
   void ShowAnswer(const ModelAnswer& answer, bool hooked = true);
-  // The console's note on what needs attention, as the model has it now.
-  void ShowConsoleNote();
   intptr_t OnFatalErrorMessage(uintptr_t wParam);
   void StartDrTimerIfNeeded();
   void InitNavigation();
+  // The databases of the last run, each offered its recovery copy when one
+  // is beside it (RecoveryCopies.h).
   int OpenLastDatabases();
-  // A database of the last run with a recovery copy beside it: asks whether
-  // to take the unsaved changes back (MainFrameRecovery.cpp).
-  void OfferRecoveryCopy(int kind);
 
   CProgramModel m_model;
   // The ports' readers, the worker threads and the monitors (they reach the

@@ -161,10 +161,7 @@ void CMainFrame::ShowAnswer(const ModelAnswer& a, bool hooked) {
     RunNavigationStage(hook, "views", "UpdateAllViews()", [&] { RequestChartRedraw(); });
   if (a.utcPanes) m_bars.UpdateUtcPanes();
   if (a.console && m_updateConsole) m_updateConsole(a.consoleActive);
-  ShowConsoleNote();
-}
-
-void CMainFrame::ShowConsoleNote() {
+  // The console's note on what needs attention, as the model has it now.
   if (CConsoleDlgBar* console = m_bars.GetConsoleBar())
     console->SetStatusNote(m_model.GetConsoleNote());
 }

@@ -151,10 +151,9 @@ void ReportDatabaseReadError(int rc, int kind, const std::string& name, const st
   AppMessageBox(OtherDatabaseKindText(kind, path, found), parent, MB_ICONEXCLAMATION);
 }
 
-int CMainFrame::WriteRecoveryCopies() {
+int WriteRecoveryCopies(CProgramModel& model) {
   int written = 0;
-  std::string* names[] = {&m_model.m_strWaypointDB, &m_model.m_strRouteDB,
-                          &m_model.m_strBoundaryDB};
+  std::string* names[] = {&model.m_strWaypointDB, &model.m_strRouteDB, &model.m_strBoundaryDB};
   for (int kind = 0; kind < 3; ++kind) {
     const tagDatabaseSlot db = DatabaseSlot(kind, names[kind]);
     const std::string name = db.listName();
@@ -178,12 +177,11 @@ int CMainFrame::WriteRecoveryCopies() {
 int CMainFrame::KeepChangesAtSessionEnd() {
   if (m_bChangesKept) return 0;
   m_bChangesKept = true;
-  return WriteRecoveryCopies();
+  return WriteRecoveryCopies(m_model);
 }
 
-void CMainFrame::OfferRecoveryCopy(int kind) {
-  std::string* names[] = {&m_model.m_strWaypointDB, &m_model.m_strRouteDB,
-                          &m_model.m_strBoundaryDB};
+void OfferRecoveryCopy(CProgramModel& model, int kind, CWnd* parent) {
+  std::string* names[] = {&model.m_strWaypointDB, &model.m_strRouteDB, &model.m_strBoundaryDB};
   const tagDatabaseSlot db = DatabaseSlot(kind, names[kind]);
   const std::string& name = *db.frameName;
   if (name.empty()) return;
@@ -192,7 +190,7 @@ void CMainFrame::OfferRecoveryCopy(int kind) {
   if (!FileExists(copy)) return;
   CBoundedReader file;
   if (const int rc = LoadDatabaseFile(copy, &file); rc != DB_OK) {
-    ReportFileError(rc, copy, this);
+    ReportFileError(rc, copy, parent);
     return;
   }
   const std::string bytes(reinterpret_cast<const char*>(file.Data()), file.Size());
@@ -211,12 +209,12 @@ void CMainFrame::OfferRecoveryCopy(int kind) {
   if (refused) {
     tagRecoveryCheck shown = check;
     if (foundKind >= 0) shown.offer = RecoveryOffer::RefuseKind;
-    AppMessageBox(RecoveryRefusalText(db.kind, name, copy, shown, foundKind), this,
+    AppMessageBox(RecoveryRefusalText(db.kind, name, copy, shown, foundKind), parent,
                   MB_ICONEXCLAMATION);
     return;
   }
   const unsigned defaultButton = RecoveryDefaultIsNo(check.offer) ? MB_DEFBUTTON2 : 0;
-  const int answer = AppYesNoBox(RecoveryQuestion(db.kind, name, check.offer), this,
+  const int answer = AppYesNoBox(RecoveryQuestion(db.kind, name, check.offer), parent,
                                  MB_ICONQUESTION | defaultButton);
   // Ended while the question was open: the copy waits for the next start.
   if (CSessionEndNotifier::IsEnding()) return;
@@ -225,9 +223,9 @@ void CMainFrame::OfferRecoveryCopy(int kind) {
     const int rc = db.readCopy(changes);
     if (rc != DB_OK) {
       if (rc == DB_OTHER_KIND)
-        AppMessageBox(OtherDatabaseKindText(db.kind, copy, -1), this, MB_ICONEXCLAMATION);
+        AppMessageBox(OtherDatabaseKindText(db.kind, copy, -1), parent, MB_ICONEXCLAMATION);
       else
-        ReportFileError(rc, copy, this);
+        ReportFileError(rc, copy, parent);
       // The database as it was saved, or none when it was never saved.
       db.empty();
       if (FileExists(database) && db.load() == DB_OK) {

@@ -126,7 +126,7 @@ int CMainFrame::OpenLastDatabases() {
       missing += Format("\n\n%s \"%s\": %s", db.what, name.c_str(), path.c_str());
     }
     // Unsaved changes of a run that was ended from outside.
-    OfferRecoveryCopy(kind);
+    OfferRecoveryCopy(m_model, kind, this);
   }
   if (!missing.empty())
     AppMessageBox(

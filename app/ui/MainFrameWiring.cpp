@@ -352,15 +352,11 @@ int CMainFrame::OpenLastChartWindows() {
   return result == 0 ? 0 : (result == -1 ? -1 : 1);
 }
 
-// The frame's tide windows and the tide timer, kept by the tide commands.
+// The frame's tide windows, kept by the tide commands.
 void CMainFrame::ToggleTideCurveWindow() {
   if (CTideCommands* tides = CTideCommands::For(this)) tides->ToggleTideCurveWindow();
 }
 
 void CMainFrame::ToggleHighLowWaterWindow() {
   if (CTideCommands* tides = CTideCommands::For(this)) tides->ToggleHighLowWaterWindow();
-}
-
-void CMainFrame::OnTideTimer() {
-  if (CTideCommands* tides = CTideCommands::For(this)) tides->OnTideTimer();
 }

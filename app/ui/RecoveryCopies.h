@@ -36,3 +36,12 @@ void ReportDatabaseReadError(int rc, int kind, const std::string& name, const st
 
 // The waypoint (0), route (1) and boundary (2) databases.
 tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName);
+
+// The databases of the program's data with unsaved changes, each written to
+// its recovery copy beside its file (a failure goes to the event log): the
+// number written.
+class CProgramModel;
+int WriteRecoveryCopies(CProgramModel& model);
+// A database of the last run (kind 0, 1, 2) with a recovery copy beside it:
+// asks over parent whether to take the unsaved changes back.
+void OfferRecoveryCopy(CProgramModel& model, int kind, CWnd* parent);

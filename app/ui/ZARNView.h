@@ -162,8 +162,6 @@ class CZARNView : public CMapolinView, public CChartMenuView {
   // Commands: the window's part of the chart (mode 0) and the whole chart (mode 1).
   static constexpr unsigned ID_PRINT_CHART_WINDOW = 32850;
   static constexpr unsigned ID_PRINT_WHOLE_CHART = 32851;
-  // The print command: ends the mouse tool in progress, then prints.
-  void OnPrintChart(int mode);
   // Asks for the print options and the printer, then prints the chart with
   // its title block and the chosen layers, one page a copy; errors are shown.
   // 1 printed, 0 nothing printed (cancelled or no chart), else the error code.
@@ -172,17 +170,6 @@ class CZARNView : public CMapolinView, public CChartMenuView {
   // (null: "Printer.dat" in the program folder).
   static void SetPrinterSettings(CPrinterSettings* settings);
   static CPrinterSettings* GetPrinterSettings();
-  // Stands in for the print dialog (tests): true to print with the printer
-  // as the function leaves it. Empty: the system's print dialog.
-  using PrintDialogFunction = std::function<bool(QPrinter* printer, QWidget* parent)>;
-  static void SetPrintDialog(PrintDialogFunction dialog);
-  // The labels the last printed page placed among its symbols, and the
-  // picture they stood in.
-  static const CLabelPlacer& LastPrintedLabels();
-  // The title block of a printed chart in rect: logo, the program's name and
-  // company with the chart text, and the notice; view gives the screen's
-  // resolution for the logo's aspect.
-  static void DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect, CZARNDoc* document);
 
  protected:
   // In vessel-fixed mode a new size keeps the vessel where a fix puts it.
@@ -296,7 +283,6 @@ class CZARNView : public CMapolinView, public CChartMenuView {
     tagWreckSearchPoint centre;
     tagWreckSearchPoint current;
   };
-  const tagWreckSearchCircle& GetWreckSearchCircle() const { return m_WreckSearchCircle; }
   // The circle the area search tool drags in this view.
   tagWreckSearchCircle& WreckSearchCircle() { return m_WreckSearchCircle; }
 
@@ -307,6 +293,15 @@ class CZARNView : public CMapolinView, public CChartMenuView {
   bool DrawWrecks(CDC* dc);
   tagWreckSearchCircle m_WreckSearchCircle;
 };
+
+// Chart printing besides the view's own (ZARNViewPrint.cpp). Stands in for
+// the print dialog (tests): true to print with the printer as the function
+// leaves it. Empty: the system's print dialog.
+using ChartPrintDialogFunction = std::function<bool(QPrinter* printer, QWidget* parent)>;
+void SetChartPrintDialog(ChartPrintDialogFunction dialog);
+// The labels the last printed chart page placed among its symbols, and the
+// picture they stood in.
+const CLabelPlacer& LastPrintedChartLabels();
 
 // What brings the chart correction and chart note layers up to date with the
 // active chart window before a chart view draws them. The palette and chart

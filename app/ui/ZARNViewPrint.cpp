@@ -66,8 +66,8 @@ constexpr int kNoPageSize = -20;
 
 CPrinterSettings* g_printerSettings = nullptr;
 
-CZARNView::PrintDialogFunction& PrintDialogOverride() {
-  static CZARNView::PrintDialogFunction dialog;
+ChartPrintDialogFunction& PrintDialogOverride() {
+  static ChartPrintDialogFunction dialog;
   return dialog;
 }
 
@@ -158,6 +158,77 @@ void DrawLogo(QWidget* view, CDC* dc, const CRect& area) {
                 CRect(0, 0, logo.width(), logo.height()));
 }
 
+// The title block of a printed chart in rect: logo, the program's name and
+// company with the chart text, and the notice; view gives the screen's
+// resolution for the logo's aspect.
+void DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect, CZARNDoc* document) {
+  if (!dc || !rect || !document || rect->IsRectEmpty()) return;
+  CRect logoArea, textArea, noticeArea;
+  SplitChartTitleBlock(*rect, &logoArea, &textArea, &noticeArea);
+  const int W = rect->Width();
+  DrawLogo(view, dc, CRect(logoArea.left + W / 15, logoArea.top, logoArea.right, logoArea.bottom));
+
+  const int saved = dc->SaveDC();
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(RGB(0, 0, 0));
+  dc->SetTextAlign(TA_LEFT | TA_TOP);
+
+  // The program, its maker and the chart, at the largest size that fits.
+  const std::string line1 = GetAppTitle();
+  const std::string line2 = GetAppCompanyName();
+  const std::string chartText =
+      FormatChartTitleText(document->GetNumber(), document->GetName(), int(document->GetDatum()),
+                           document->GetScale(), document->GetPlacedDatum());
+  CFont font1, font2, font3;
+  CSize extent1, extent2;
+  CRect chartRect;
+  int smallHeight = 0, blockWidth = 0, blockHeight = 0;
+  for (int size = 16;; --size) {
+    font1 = CFont("Arial", dc->PointSizeToHeight((size + 2) * 10), FW_BOLD);
+    font2 = CFont("Arial", dc->PointSizeToHeight(size * 10), FW_BOLD);
+    font3 = CFont("Arial", dc->PointSizeToHeight(std::max(1, size - 4) * 10), FW_NORMAL);
+    dc->SelectFont(font1);
+    extent1 = dc->GetTextExtent(line1);
+    dc->SelectFont(font2);
+    extent2 = dc->GetTextExtent(line2);
+    dc->SelectFont(font3);
+    smallHeight = dc->GetTextMetrics().tmHeight;
+    chartRect = CRect(0, 0, 0, 0);
+    dc->DrawText(chartText, chartRect, DT_LEFT | DT_CALCRECT);
+    blockWidth = std::max({extent1.cx, extent2.cx, chartRect.Width()});
+    blockHeight = extent1.cy + smallHeight / 2 + extent2.cy + smallHeight / 2 + chartRect.Height();
+    if ((blockWidth <= textArea.Width() && blockHeight <= textArea.Height()) || size <= 4) break;
+  }
+  const int x = textArea.left + (textArea.Width() - blockWidth) / 2;
+  int y = textArea.top + (textArea.Height() - blockHeight) / 2;
+  dc->SelectFont(font1);
+  dc->TextOut(x, y, line1);
+  y += extent1.cy + smallHeight / 2;
+  dc->SelectFont(font2);
+  dc->TextOut(x, y, line2);
+  y += extent2.cy + smallHeight / 2;
+  dc->SelectFont(font3);
+  dc->DrawText(chartText, CRect(x, y, x + blockWidth, y + chartRect.Height()), DT_LEFT | DT_NOCLIP);
+
+  // The notice, at the largest size from 10 points down that fits its area.
+  int dayOfYear = 1, year = 1970;
+  Today(&dayOfYear, &year);
+  const std::string notice = FormatChartPrintNotice(dayOfYear, year);
+  CRect noticeRect;
+  for (int size = 10; size >= 1; --size) {
+    dc->SelectFont(CFont("Arial", dc->PointSizeToHeight(size * 10), FW_NORMAL));
+    noticeRect = CRect(0, 0, noticeArea.Width(), 0);
+    dc->DrawText(notice, noticeRect, DT_CENTER | DT_CALCRECT);
+    if (noticeRect.Width() <= noticeArea.Width() && noticeRect.Height() <= noticeArea.Height())
+      break;
+  }
+  // Centred both ways (a multi-line text is centred on its own height).
+  const int top = noticeArea.top + (noticeArea.Height() - noticeRect.Height()) / 2;
+  dc->DrawText(notice, CRect(noticeArea.left, top, noticeArea.right, top + noticeRect.Height()),
+               DT_CENTER | DT_NOCLIP);
+  dc->RestoreDC(saved);
+}
+
 // The layers the chart window's layer table prints, in print order, with
 // the options' choices; the result of the first layer that failed, else 1.
 int PrintLayers(CZARNView* view, CDC* dc, const tagChartPrintOptions& o) {
@@ -194,7 +265,7 @@ int PrintPage(CZARNView* view, CDC* dc, CZARNDoc* doc, const tagChartPageLayout&
   CRect title = layout.title, chart = layout.chart;
   title.bottom -= 2;
   chart.top += 2;
-  CZARNView::DrawPrintTitleBlock(view, dc, &title, doc);
+  DrawPrintTitleBlock(view, dc, &title, doc);
 
   const enumChartPrintMode printMode = mode == 1 ? CHART_PRINT_WHOLE : CHART_PRINT_WINDOW;
   int result = doc->Print(dc, &chart, printMode);
@@ -234,13 +305,8 @@ CPrinterSettings* CZARNView::GetPrinterSettings() {
   return programFolder;
 }
 
-void CZARNView::SetPrintDialog(PrintDialogFunction dialog) {
+void SetChartPrintDialog(ChartPrintDialogFunction dialog) {
   PrintDialogOverride() = std::move(dialog);
-}
-
-void CZARNView::OnPrintChart(int mode) {
-  CancelTool();
-  PrintChart(mode);
 }
 
 int CZARNView::PrintChart(int mode) {
@@ -324,72 +390,4 @@ int CZARNView::PrintChart(int mode) {
   return result;
 }
 
-const CLabelPlacer& CZARNView::LastPrintedLabels() { return LastPrintPlacer(); }
-
-void CZARNView::DrawPrintTitleBlock(QWidget* view, CDC* dc, const CRect* rect, CZARNDoc* document) {
-  if (!dc || !rect || !document || rect->IsRectEmpty()) return;
-  CRect logoArea, textArea, noticeArea;
-  SplitChartTitleBlock(*rect, &logoArea, &textArea, &noticeArea);
-  const int W = rect->Width();
-  DrawLogo(view, dc, CRect(logoArea.left + W / 15, logoArea.top, logoArea.right, logoArea.bottom));
-
-  const int saved = dc->SaveDC();
-  dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(RGB(0, 0, 0));
-  dc->SetTextAlign(TA_LEFT | TA_TOP);
-
-  // The program, its maker and the chart, at the largest size that fits.
-  const std::string line1 = GetAppTitle();
-  const std::string line2 = GetAppCompanyName();
-  const std::string chartText =
-      FormatChartTitleText(document->GetNumber(), document->GetName(), int(document->GetDatum()),
-                           document->GetScale(), document->GetPlacedDatum());
-  CFont font1, font2, font3;
-  CSize extent1, extent2;
-  CRect chartRect;
-  int smallHeight = 0, blockWidth = 0, blockHeight = 0;
-  for (int size = 16;; --size) {
-    font1 = CFont("Arial", dc->PointSizeToHeight((size + 2) * 10), FW_BOLD);
-    font2 = CFont("Arial", dc->PointSizeToHeight(size * 10), FW_BOLD);
-    font3 = CFont("Arial", dc->PointSizeToHeight(std::max(1, size - 4) * 10), FW_NORMAL);
-    dc->SelectFont(font1);
-    extent1 = dc->GetTextExtent(line1);
-    dc->SelectFont(font2);
-    extent2 = dc->GetTextExtent(line2);
-    dc->SelectFont(font3);
-    smallHeight = dc->GetTextMetrics().tmHeight;
-    chartRect = CRect(0, 0, 0, 0);
-    dc->DrawText(chartText, chartRect, DT_LEFT | DT_CALCRECT);
-    blockWidth = std::max({extent1.cx, extent2.cx, chartRect.Width()});
-    blockHeight = extent1.cy + smallHeight / 2 + extent2.cy + smallHeight / 2 + chartRect.Height();
-    if ((blockWidth <= textArea.Width() && blockHeight <= textArea.Height()) || size <= 4) break;
-  }
-  const int x = textArea.left + (textArea.Width() - blockWidth) / 2;
-  int y = textArea.top + (textArea.Height() - blockHeight) / 2;
-  dc->SelectFont(font1);
-  dc->TextOut(x, y, line1);
-  y += extent1.cy + smallHeight / 2;
-  dc->SelectFont(font2);
-  dc->TextOut(x, y, line2);
-  y += extent2.cy + smallHeight / 2;
-  dc->SelectFont(font3);
-  dc->DrawText(chartText, CRect(x, y, x + blockWidth, y + chartRect.Height()), DT_LEFT | DT_NOCLIP);
-
-  // The notice, at the largest size from 10 points down that fits its area.
-  int dayOfYear = 1, year = 1970;
-  Today(&dayOfYear, &year);
-  const std::string notice = FormatChartPrintNotice(dayOfYear, year);
-  CRect noticeRect;
-  for (int size = 10; size >= 1; --size) {
-    dc->SelectFont(CFont("Arial", dc->PointSizeToHeight(size * 10), FW_NORMAL));
-    noticeRect = CRect(0, 0, noticeArea.Width(), 0);
-    dc->DrawText(notice, noticeRect, DT_CENTER | DT_CALCRECT);
-    if (noticeRect.Width() <= noticeArea.Width() && noticeRect.Height() <= noticeArea.Height())
-      break;
-  }
-  // Centred both ways (a multi-line text is centred on its own height).
-  const int top = noticeArea.top + (noticeArea.Height() - noticeRect.Height()) / 2;
-  dc->DrawText(notice, CRect(noticeArea.left, top, noticeArea.right, top + noticeRect.Height()),
-               DT_CENTER | DT_NOCLIP);
-  dc->RestoreDC(saved);
-}
+const CLabelPlacer& LastPrintedChartLabels() { return LastPrintPlacer(); }

@@ -631,7 +631,7 @@ TEST_F(OrukTest, DepthSentenceWithoutDepthMakesTheDepthUnavailable) {
   EXPECT_EQ(sounder.Decode("$SDDBT,,f,,M,,F*28"), -1);
   EXPECT_EQ(sounder.GetDepthUpdate(), 0);
   EXPECT_FALSE(sounder.IsDepthAvailable());
-  EXPECT_EQ(sounder.GetDepth(), DBL_MAX);
+  EXPECT_EQ(sounder.GetDepth(), kNoValue);
   EXPECT_EQ(sounder.Decode("$SDDPT,,0.5*7C"), -1);  // DPT takes the latch, has no depth
   EXPECT_EQ(sounder.GetDepthUpdate(), 0);
   EXPECT_FALSE(sounder.IsDepthAvailable());
@@ -642,6 +642,43 @@ TEST_F(OrukTest, DepthSentenceWithoutDepthMakesTheDepthUnavailable) {
   EXPECT_EQ(sounder.Decode("$SDDPT,3.4,0.5*54"), -1);
   EXPECT_EQ(sounder.GetDepthUpdate(), 0);
   EXPECT_DOUBLE_EQ(sounder.GetDepth(), 2.4);
+}
+
+// Before any instrument spoke, and again after a reset, every decoded
+// figure reads "no value": never a depth of 0 m, a course of 000 or a
+// position at 0 N 0 E.
+TEST_F(OrukTest, DecodedValuesAreNoValueBeforeAnySentence) {
+  const struct {
+    const char* name;
+    double (COruk::*get)() const;
+  } values[] = {
+      {"depth", &COruk::GetDepth},
+      {"course", &COruk::GetCOG},
+      {"speed", &COruk::GetSOG},
+      {"course made good", &COruk::GetCourseMadeGood},
+      {"speed made good", &COruk::GetSpeedMadeGood},
+      {"true heading", &COruk::GetTrueHeading},
+      {"magnetic heading", &COruk::GetMagneticHeading},
+      {"latitude", &COruk::GetWgs84Lat},
+      {"longitude", &COruk::GetWgs84Lon},
+  };
+  COruk fresh;
+  EXPECT_FALSE(fresh.IsDepthAvailable());
+  for (const auto& v : values) EXPECT_EQ((fresh.*v.get)(), kNoValue) << v.name;
+
+  // Each of them given, then the fix state emptied.
+  COruk used;
+  used.Decode("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A");
+  used.Decode(
+      Sentence("$GPRMC,123529,A,4807.138,N,01131.100,E,022.4,084.4,230394,003.1,W").c_str());
+  used.Decode(Sentence("$HEHDT,123.4,T").c_str());
+  used.Decode(Sentence("$HEHDM,120.1,M").c_str());
+  used.Decode("$SDDPT,2.4,0.5*54");
+  ASSERT_TRUE(used.IsDepthAvailable());
+  for (const auto& v : values) ASSERT_NE((used.*v.get)(), kNoValue) << v.name;
+  used.Reset();
+  EXPECT_FALSE(used.IsDepthAvailable());
+  for (const auto& v : values) EXPECT_EQ((used.*v.get)(), kNoValue) << v.name;
 }
 
 // With checking on, a line cut short (no "*hh") or two lines run together

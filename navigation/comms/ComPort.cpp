@@ -515,7 +515,8 @@ unsigned CComPort::GetWriteQueueCount() {
 }
 
 size_t CComPort::SendBlock(int fd, const std::string& data, int timeoutMs, unsigned generation) {
-  const auto start = std::chrono::steady_clock::now();
+  // Timed on the program's monotonic clock, which tests hold still or step.
+  const int64_t start = monoclock::NowMs();
   size_t done = 0;
   while (done < data.size()) {
     if (m_bWriterStop || m_nWriteGeneration != generation) break;
@@ -526,12 +527,11 @@ size_t CComPort::SendBlock(int fd, const std::string& data, int timeoutMs, unsig
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
+    const int64_t elapsed = monoclock::NowMs() - start;
     if (elapsed >= timeoutMs) break;
     pollfd p{fd, POLLOUT, 0};
-    const int r = poll(&p, 1, static_cast<int>(std::min<long>(kWriteSliceMs, timeoutMs - elapsed)));
+    const int r =
+        poll(&p, 1, static_cast<int>(std::min<int64_t>(kWriteSliceMs, timeoutMs - elapsed)));
     if (r < 0 && errno != EINTR) break;
     if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
   }

@@ -266,7 +266,7 @@ class PdfPrinting {
   explicit PdfPrinting(int dpi) : m_dpi(dpi) {
     m_settings.SetFolder(testenv::MakeDir("printer"));
     CZARNView::SetPrinterSettings(&m_settings);
-    CZARNView::SetPrintDialog([this](QPrinter* printer, QWidget*) {
+    SetChartPrintDialog([this](QPrinter* printer, QWidget*) {
       printer->setOutputFormat(QPrinter::PdfFormat);
       printer->setOutputFileName(QString::fromStdString(m_pdf));
       printer->setResolution(m_dpi);
@@ -277,7 +277,7 @@ class PdfPrinting {
     });
   }
   ~PdfPrinting() {
-    CZARNView::SetPrintDialog({});
+    SetChartPrintDialog({});
     CZARNView::SetPrinterSettings(nullptr);
   }
   PdfPrinting(const PdfPrinting&) = delete;
@@ -420,7 +420,7 @@ TEST_F(ChartWindowFixture, PrintedLabelsStandClearAndInsideThePicture) {
 
   ASSERT_EQ(PrintWithEveryLabel(frame, view, "labels.pdf"), 1);
 
-  const CLabelPlacer& placer = CZARNView::LastPrintedLabels();
+  const CLabelPlacer& placer = LastPrintedChartLabels();
   ASSERT_FALSE(placer.Picture().IsRectEmpty());
   // The route's names and leg labels, the targets', the divider's and the
   // EBL's: most find a place on the page too.
@@ -1237,7 +1237,7 @@ TEST_F(ChartWindowFixture, ABusyPicturePrintsStackedAsOnScreenWithNoLabelOverASy
       ASSERT_NE(at, screen.end()) << layer << " printed out of the screen's order";
     }
 
-    const CLabelPlacer& placer = CZARNView::LastPrintedLabels();
+    const CLabelPlacer& placer = LastPrintedChartLabels();
     ASSERT_FALSE(placer.Picture().IsRectEmpty());
     // The five diamonds and their arrows are the marks that give way.
     ExpectVitalSymbolsUncovered(placer, 5 + 5);

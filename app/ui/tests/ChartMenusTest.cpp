@@ -3,8 +3,6 @@
 // program's lists, driven by real right clicks offscreen.
 #include <gtest/gtest.h>
 
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -36,21 +34,11 @@
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Text.h"
+#include "testsupport/ThreadWait.h"
 #include "tide/TidalDiamond.h"
 #include "wrecks/WreckList.h"
 
 namespace {
-
-// Whether thread tid of this process sleeps on the mutex (a futex wait on
-// its word, which begins the mutex) right now.
-bool SleepsOn(pid_t tid, const std::mutex* mutex) {
-  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
-  long number = -1;
-  std::string first;
-  if (!(in >> number >> first)) return false;  // "running"
-  return number == SYS_futex &&
-         std::stoull(first, nullptr, 16) == reinterpret_cast<uintptr_t>(mutex);
-}
 
 using namespace chartmouse;
 
@@ -502,7 +490,7 @@ TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {
   // kernel says what each thread of the process waits for); then nothing
   // has changed yet, and the change follows once the lock is let go.
   std::mutex& lock = frame->Model().Lock();
-  const pid_t windowThread = pid_t(syscall(SYS_gettid));
+  const pid_t windowThread = threadwait::ThisThread();
   std::atomic<bool> held{false}, chosen{false};
   bool sawWait = false;
   int activeMeanwhile = 0;
@@ -510,7 +498,7 @@ TEST_F(ChartMenus, ActivationKeepsOneActiveObjectAndTakesTheFramesLock) {
     std::lock_guard<std::mutex> guard(lock);
     held = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(sawWait = chosen && SleepsOn(windowThread, &lock)) &&
+    while (!(sawWait = chosen && threadwait::SleepsOn(windowThread, &lock, sizeof lock)) &&
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     activeMeanwhile = waypoints->GetActiveNumber();

@@ -88,7 +88,7 @@ struct ChartPrint : ChartWindowFixture {
   }
   void TearDown() override {
     CZARNView::SetPrinterSettings(nullptr);
-    CZARNView::SetPrintDialog({});
+    SetChartPrintDialog({});
     ProgramLists().routes.DeleteAllListItems();
     ProgramLists().waypoints.DeleteAllListItems();
     ChartWindowFixture::TearDown();
@@ -111,7 +111,7 @@ struct ChartPrint : ChartWindowFixture {
   // copies given; the printer's page facts are kept.
   void AnswerPrintDialog(const std::string& pdf, int copies,
                          QPageLayout::Orientation orientation = QPageLayout::Portrait) {
-    CZARNView::SetPrintDialog([=, this](QPrinter* printer, QWidget*) {
+    SetChartPrintDialog([=, this](QPrinter* printer, QWidget*) {
       ++dialogsShown;
       copiesOffered = printer->copyCount();
       printer->setOutputFormat(QPrinter::PdfFormat);
@@ -310,7 +310,7 @@ TEST_F(ChartPrint, CancelledDialogsPrintNothing) {
   EXPECT_EQ(View(doc)->PrintChart(0), 0);
   EXPECT_EQ(dialogsShown, 0);
 
-  CZARNView::SetPrintDialog([&](QPrinter*, QWidget*) { return false; });
+  SetChartPrintDialog([&](QPrinter*, QWidget*) { return false; });
   qttest::OnNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
   EXPECT_EQ(View(doc)->PrintChart(0), 0);
   EXPECT_FALSE(std::filesystem::exists(pdf));

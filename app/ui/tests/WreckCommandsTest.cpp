@@ -672,7 +672,7 @@ TEST_F(WreckCommandsTest, AreaSearchKeepsAThousandAndEmptiesALargerResult) {
     Press(view, At(doc, 400, 300));
     EXPECT_EQ(GetChartToolState(), 25);
     Drag(view, At(doc, 460, 300));
-    const CZARNView::tagWreckSearchCircle& circle = view->GetWreckSearchCircle();
+    const CZARNView::tagWreckSearchCircle& circle = view->WreckSearchCircle();
     EXPECT_TRUE(circle.shown);
     RecordingDC dc(1000, 760);
     view->Draw(&dc);
@@ -688,7 +688,7 @@ TEST_F(WreckCommandsTest, AreaSearchKeepsAThousandAndEmptiesALargerResult) {
     });
     Release(view, At(doc, 460, 300));
     delete watch.data();
-    EXPECT_FALSE(view->GetWreckSearchCircle().shown);
+    EXPECT_FALSE(view->WreckSearchCircle().shown);
     EXPECT_EQ(GetChartToolState(), 0);
     EXPECT_EQ(Found()->GetSize(), c.kept);
     // The search's centre and radius (nautical miles) are the circle's.
@@ -718,12 +718,12 @@ TEST_F(WreckCommandsTest, CancellingTheAreaSearchHidesTheCircleAndArmsNothing) {
     if (started) {
       Press(view, At(doc, 400, 300));
       Drag(view, At(doc, 450, 300));
-      ASSERT_TRUE(view->GetWreckSearchCircle().shown);
+      ASSERT_TRUE(view->WreckSearchCircle().shown);
     }
     view->CancelTool();
     EXPECT_EQ(GetChartToolState(), 0);
     EXPECT_EQ(view->GetCursorMode(), 0);
-    EXPECT_FALSE(view->GetWreckSearchCircle().shown);
+    EXPECT_FALSE(view->WreckSearchCircle().shown);
     Release(view, At(doc, 450, 300));
     // Nothing was searched: the found wrecks are those of before.
     ASSERT_EQ(Found()->GetSize(), 3);

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <sys/ioctl.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 #include "navigation/comms/ComPort.h"
 #include "navigation/comms/SerialLine.h"
 #include "navigation/comms/tests/PtyPort.h"
+#include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Registry.h"
 
@@ -324,18 +328,41 @@ TEST_F(ComPortTest, ADeviceThatTakesNoDataNeverHoldsTheWriterAndIsNamedOnce) {
   }
   const std::string sentence =
       "$GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V*20\r\n";
-  // Queued, never waited for: a write that waited for room would not come
-  // back before the writer gave up on the device, and the note below would
-  // be there already. (How fast a write is taken is the benchmark's
-  // business.)
   const auto writeTimed = [&] {
     return port.Write(sentence.data(), static_cast<unsigned>(sentence.size()));
   };
-  // Taken at once, however long the writer waits for room.
+  // The test holds the clock the writer times its wait by: however long the
+  // machine takes, the wait is not over until the clock is moved on. The
+  // writer's readings of it are counted (the test thread reads it too).
+  // (The clock's state is shared with the source: a reading begun before
+  // the source goes back may end after this test.)
+  struct HeldClock {
+    std::thread::id testThread = std::this_thread::get_id();
+    std::atomic<int64_t> now{1000000};
+    std::atomic<int> writerReadings{0};
+  };
+  const auto held = std::make_shared<HeldClock>();
+  monoclock::SetSourceForTest([held] {
+    if (std::this_thread::get_id() != held->testThread) ++held->writerReadings;
+    return held->now.load();
+  });
+  struct ClockBack {
+    ~ClockBack() { monoclock::ResetSource(); }
+  } clockBack;
+  // Taken at once: a write that waited for room would never come back while
+  // the clock stands.
   for (int i = 0; i < 10; ++i) EXPECT_EQ(writeTimed(), static_cast<int>(sentence.size()));
+  // Once the writer has met the full line and looked at the clock again
+  // after a slice of its wait (or has given up already), short of the stall
+  // time nothing is said.
+  ASSERT_TRUE(ptytest::WaitUntil(
+      [&] { return held->writerReadings.load() >= 3 || port.GetDroppedByteCount() > 0; }, 20000));
   EXPECT_EQ(port.GetWriteNote(), "");
-  // After the writer's wait the queue goes, and the port says so.
-  EXPECT_TRUE(port.FlushWrites(CComPort::kWriteStallMs + 2000));
+  EXPECT_EQ(port.GetDroppedByteCount(), 0u);
+  // The stall time passes: the queue goes, and the port says so.
+  held->now += CComPort::kWriteStallMs;
+  EXPECT_TRUE(port.FlushWrites(20000));
+  monoclock::ResetSource();
   const std::string note = port.GetWriteNote();
   EXPECT_EQ(note.rfind("COM09 (" + dev.Link() + ") takes no data: ", 0), 0u) << note;
   EXPECT_EQ(port.GetDroppedByteCount(), 10 * sentence.size());

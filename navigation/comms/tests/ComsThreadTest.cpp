@@ -18,6 +18,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
+#include "testsupport/ThreadWait.h"
 
 using ptytest::ManualClock;
 using ptytest::MapPort;
@@ -521,23 +522,29 @@ TEST_F(ComsThreadTest, ListenersPerOwnerAndRemovalWaitsForARunningCall) {
     std::unique_lock<std::mutex> g(seenLock);
     ASSERT_TRUE(seenChanged.wait_for(g, std::chrono::seconds(10), [&] { return inCall; }));
   }
-  // The removal notes whether the call was over when it returned.
+  // The removal notes whether the call was over when it returned. The gate
+  // opens once the removal is seen asleep on a lock of the port (or is over,
+  // having not waited for the call).
   bool callOverAtRemoval = false;
+  std::atomic<pid_t> removerThread{0};
+  std::atomic<bool> removed{false};
   std::thread remover([&] {
+    removerThread = threadwait::ThisThread();
     port.RemoveListeners(&owner1);
+    removed = true;
     std::lock_guard<std::mutex> g(seenLock);
     callOverAtRemoval = gateOpen;
   });
-  // The gate opens a little later: a removal that did not wait is over by
-  // then on any machine but the slowest. A correct one waits for the call
-  // however long this takes, so the pause cannot fail a correct removal.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (removerThread == 0) std::this_thread::yield();
+  const bool sawWait = threadwait::WaitUntilAsleepOn(removerThread, &port, sizeof port,
+                                                     [&] { return removed.load(); });
   {
     std::lock_guard<std::mutex> g(seenLock);
     gateOpen = true;
   }
   seenChanged.notify_all();
   remover.join();
+  EXPECT_TRUE(sawWait);
   EXPECT_TRUE(callOverAtRemoval);
   {
     std::lock_guard<std::mutex> g(seenLock);

@@ -23,6 +23,7 @@
 #include "instruments/Oruk.h"
 #include "navigation/objects/Route.h"
 #include "navigation/objects/Vessel.h"
+#include "testsupport/ThreadWait.h"
 
 using namespace navtest;
 
@@ -495,26 +496,31 @@ TEST_F(VesselTest, RouteAdvancesToTheWaypointAheadOfTheVessel) {
   EXPECT_NEAR(vessel.GetXTE(), ParallelDistance(50.45, 0.01), 710 * 0.005);
 
   // The advance changes the active waypoint under the lock the blinking
-  // thread takes: while another thread holds it, the update waits.
+  // thread takes: while another thread holds it, the update waits. The
+  // holder keeps the lock until the update is seen asleep on it (or is over,
+  // having ignored it); then nothing has changed yet, and the change follows
+  // once the lock is let go.
   std::mutex lock;
   vessel.SetLock(&lock);
   vessel.SetPosition(Geo(50.05, -3.99));  // back abeam the first leg: point 2
-  // The holder notes that it lets go before it does: an update made under
-  // the lock finds the note set when it is over.
-  std::atomic<bool> released{false};
-  bool releasedAtUpdate = false;
+  const int pointBefore = route.GetActivePoint();
+  ASSERT_NE(pointBefore, 2);
+  std::atomic<pid_t> updater{0};
+  std::atomic<bool> updated{false};
   lock.lock();
   std::thread update([&] {
+    updater = threadwait::ThisThread();
     vessel.ComputeNavigation(0);
-    releasedAtUpdate = released.load();
+    updated = true;
   });
-  // Gives an update that ignored the lock the time to show it; a correct one
-  // waits however long this takes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  released = true;
+  while (updater == 0) std::this_thread::yield();
+  const bool sawWait =
+      threadwait::WaitUntilAsleepOn(updater, &lock, sizeof lock, [&] { return updated.load(); });
+  const int pointMeanwhile = route.GetActivePoint();
   lock.unlock();
   update.join();
-  EXPECT_TRUE(releasedAtUpdate);
+  EXPECT_TRUE(sawWait);
+  EXPECT_EQ(pointMeanwhile, pointBefore);
   EXPECT_EQ(route.GetActivePoint(), 2);
   EXPECT_EQ(vessel.GetActiveWaypoint(), route.GetActiveWaypoint());
   vessel.SetLock(nullptr);
