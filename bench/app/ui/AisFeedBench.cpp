@@ -47,6 +47,7 @@
 #include "app/ui/tests/BusyChartScene.h"
 #include "bench/BenchSupport.h"
 #include "bench/app/ui/BenchChartWindow.h"
+#include "bench/app/ui/BenchFeed.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "navigation/objects/ActiveWaypointThread.h"
 #include "navigation/objects/RouteList.h"
@@ -71,68 +72,22 @@ using benchwindow::ProcessCpuSeconds;
 
 using benchwindow::Window;
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-PaintCounter g_paints;
+using benchfeed::Nmea;
+using benchfeed::NmeaAngle;
+benchfeed::PaintCounter g_paints;
 
 Window& TheWindow() {
-  static Window* w = [] {
-    Window* win = benchwindow::OpenChartWindow(g_chartPath, kChartWidth, kChartHeight, kViewWidth,
-                                               kViewHeight);
-    // The program's own followers: the chart window follows the vessel.
-    win->frame->InstallFrameHooks();
-    CVessel* vessel = &win->frame->Model().Vessel();
-    vessel->SetActive(1);
-    vessel->SetValid(1);
-    win->view->installEventFilter(&g_paints);
-    return win;
-  }();
+  static Window* w = benchfeed::OpenFollowingWindow(g_chartPath, kChartWidth, kChartHeight,
+                                                    kViewWidth, kViewHeight, &g_paints);
   return *w;
 }
 
 // A route of five points ahead of the vessel (north of it), its first point
 // active, as Activate Route leaves it.
 void ActivateRouteAhead(CMainFrame* frame, const tagXY& from) {
-  CRouteList* routes = &ProgramLists().routes;
-  if (routes->GetCount() == 0) {
-    CRoute route;
-    for (int k = 1; k <= 5; ++k) {
-      CWaypoint p;
-      p.m_sName = "AHEAD" + std::to_string(k);
-      p.m_Position = tagXY{from.x + (k % 2) * 2e-5, from.y + k * 4e-5};
-      route.AppendWaypoint(p);
-    }
-    routes->AddRoute(&route);
-  }
-  const int number = routes->GetCount();
-  const CRouteRunState route = routes->RunStateOf(number);
-  CVessel* vessel = &frame->Model().Vessel();
-  routes->SetActiveRoute(number);
-  route.SetActive(true);
-  if (route->GetCount() >= 1) vessel->SetActiveWaypoint(route.Activate(1));
-  vessel->SetActiveRoute(route);
-}
-
-// "ddmm.mmmmm,N" or "dddmm.mmmmm,E" of an angle in radians.
-std::string NmeaAngle(double radians, bool latitude) {
-  double degrees = std::fabs(radians * 180.0 / kPi);
-  const int whole = int(degrees);
-  const double minutes = (degrees - whole) * 60.0;
-  const char* hemisphere = latitude ? (radians < 0 ? "S" : "N") : (radians < 0 ? "W" : "E");
-  return Format(latitude ? "%02d%08.5f,%s" : "%03d%08.5f,%s", whole, minutes, hemisphere);
-}
-
-std::string Nmea(const std::string& body) {
-  unsigned x = 0;
-  for (char c : body) x ^= static_cast<unsigned char>(c);
-  return "$" + body + Format("*%02X\r\n", x);
+  std::vector<tagXY> points;
+  for (int k = 1; k <= 5; ++k) points.push_back(tagXY{from.x + (k % 2) * 2e-5, from.y + k * 4e-5});
+  benchfeed::ActivateRoute(frame, points);
 }
 
 // One line of the feed at its time (seconds from the start).
