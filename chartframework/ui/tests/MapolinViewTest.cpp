@@ -422,6 +422,19 @@ TEST(MapolinToolBar, LoadsTheLargeButtons) {
   ASSERT_EQ(bar->LoadToolBar(IDR_MAPOLIN_TOOLBAR_LARGE), 1);
   ASSERT_TRUE(qttest::DeliverPostedEvents());
   EXPECT_EQ(bar->iconSize(), QSize(32, 32));
+  // The buttons are laid out again through layout requests, each of which
+  // may post the next (button, tool bar, window, tool bar again): the
+  // events posted so far can all be delivered before the last of them is.
+  // Wait until the buttons have their size (the time only guards a hang).
+  const auto allLaidOut = [bar] {
+    for (uint32_t id : CMapolinToolBar::Buttons()) {
+      QAction* a = id == 0 ? nullptr : bar->GetButtonAction(id);
+      QWidget* button = a ? bar->widgetForAction(a) : nullptr;
+      if (button && button->height() < 32) return false;
+    }
+    return true;
+  };
+  qttest::WaitFor(allLaidOut, 10000);
   for (uint32_t id : CMapolinToolBar::Buttons()) {
     if (id == 0) continue;
     SCOPED_TRACE(id);
