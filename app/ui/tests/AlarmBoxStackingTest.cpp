@@ -624,8 +624,8 @@ TEST_F(AlarmBoxStackingChild, BoxesRaisedInOneUpdateKeepTheirTitleBarsClear) {
   }
   auto outer = [&](size_t i) { return OuterRect(boxes[i]->internalWinId(), windowManager); };
   // Framed (with a window manager) and where the program put them.
-  if (windowManager)
-    for (CMessageBox* box : boxes)
+  if (windowManager) {
+    for (CMessageBox* box : boxes) {
       ASSERT_TRUE(qttest::WaitFor(
           [&] {
             const QMargins frameOf = FrameExtents(box->internalWinId());
@@ -633,6 +633,8 @@ TEST_F(AlarmBoxStackingChild, BoxesRaisedInOneUpdateKeepTheirTitleBarsClear) {
                    OuterRect(box->internalWinId(), true) == box->geometry() + frameOf;
           },
           kWaitMs));
+    }
+  }
   const bool apart = qttest::WaitFor([&] { return !outer(0).intersects(outer(1)); }, kWaitMs);
   SaveScreen(std::string("zarn-alarm-boxes-one-update-") + (windowManager ? "openbox" : "bare"));
   const std::string where = Format(

@@ -56,7 +56,9 @@ TEST(PictureShift, AKeptPictureServesOnlyASmallMoveOfTheSameFrameAtOneToOne) {
     SCOPED_TRACE(c.what);
     QPoint by(99, 99);
     EXPECT_EQ(pictureshift::Move(at, c.to, size, &by), c.serves);
-    if (c.serves) EXPECT_EQ(Text(by), Text(c.to.origin - at.origin));
+    if (c.serves) {
+      EXPECT_EQ(Text(by), Text(c.to.origin - at.origin));
+    }
   }
   pictureshift::Place zoomedFrom = at;
   zoomedFrom.oneToOne = false;
