@@ -74,6 +74,7 @@ using benchwindow::Window;
 
 using benchfeed::Nmea;
 using benchfeed::NmeaAngle;
+using benchfeed::ReportInterval;
 benchfeed::PaintCounter g_paints;
 
 Window& TheWindow() {
@@ -96,13 +97,6 @@ struct Line {
   int source;  // -1 the GPS, else the AIS target
   bool operator>(const Line& other) const { return time > other.time; }
 };
-
-// The report interval of target i (seconds): a tenth at 2 s, three tenths
-// at 6 s, half at 10 s, a tenth at anchor (3 min).
-double ReportInterval(int i) {
-  const int k = i % 10;
-  return k == 0 ? 2.0 : k <= 3 ? 6.0 : k <= 8 ? 10.0 : 180.0;
-}
 
 void BM_AisFeed(benchmark::State& state) {
   Window& w = TheWindow();

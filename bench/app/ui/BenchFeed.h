@@ -75,6 +75,13 @@ inline std::string NmeaAngle(double radians, bool latitude) {
   return Format(latitude ? "%02d%08.5f,%s" : "%03d%08.5f,%s", whole, minutes, hemisphere);
 }
 
+// The report interval of target i (seconds): a tenth at 2 s, three tenths
+// at 6 s, half at 10 s, a tenth at anchor (3 min).
+inline double ReportInterval(int i) {
+  const int k = i % 10;
+  return k == 0 ? 2.0 : k <= 3 ? 6.0 : k <= 8 ? 10.0 : 180.0;
+}
+
 // A sentence with its checksum and line end.
 inline std::string Nmea(const std::string& body) {
   unsigned x = 0;

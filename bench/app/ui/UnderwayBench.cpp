@@ -76,6 +76,7 @@ tagXY Moved(const tagXY& from, double east, double north) {
 
 using benchfeed::Nmea;
 using benchfeed::NmeaAngle;
+using benchfeed::ReportInterval;
 benchfeed::PaintCounter g_paints;
 
 Window& TheWindow() {
@@ -105,13 +106,6 @@ struct Event {
   int target;
   bool operator>(const Event& other) const { return time > other.time; }
 };
-
-// The report interval of target i (seconds): a tenth at 2 s, three tenths
-// at 6 s, half at 10 s, a tenth at anchor (3 min).
-double ReportInterval(int i) {
-  const int k = i % 10;
-  return k == 0 ? 2.0 : k <= 3 ? 6.0 : k <= 8 ? 10.0 : 180.0;
-}
 
 void BM_Underway(benchmark::State& state) {
   Window& w = TheWindow();
