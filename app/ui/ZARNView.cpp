@@ -77,14 +77,6 @@ CZARNDoc* CZARNView::GetDocument() const {
   return dynamic_cast<CZARNDoc*>(CMapolinView::GetDocument());
 }
 
-void CZARNView::LetGoPointer() {
-  if (HasCapture()) CChartTool::LetGoPointer(*this);
-}
-
-void CZARNView::StartRouteExtension(int route, int point) {
-  m_host.Tools().StartRouteExtension(*this, route, point);
-}
-
 int CZARNView::Draw(CDC* dc) {
   m_drawnLayers.clear();
   CZARNDoc* doc = GetDocument();
@@ -196,10 +188,6 @@ void CZARNView::keyPressEvent(QKeyEvent* event) {
 
 // --- mouse tools
 
-bool CZARNView::HoldToolCapture(CPoint point) {
-  return m_host.Tools().For(GetChartToolState()).HoldPointer(*this, point);
-}
-
 void CZARNView::OnLButtonDown(unsigned, CPoint point) {
   m_lButtonDown = 1;
   if (!m_active) return;
@@ -255,7 +243,7 @@ void CZARNView::OnMouseMove(unsigned flags, CPoint point) {
   m_lastPoint = point;
   CChartTool& tool = m_host.Tools().For(GetChartToolState());
   if (tool.Drag(*this, point, m_lButtonDown != 0)) return;
-  if (!HoldToolCapture(point)) {
+  if (!tool.HoldPointer(*this, point)) {
     if (m_autoPanTimerActive) StopAutoPanTimer();
     m_host.UpdateCursorData(nullptr);
   } else {
@@ -277,6 +265,26 @@ void CZARNView::ScrollChartTo(CPoint centre) {
   SetScrollPositions(centre);
   UpdateDisplay(true);
   m_reentry = 0;
+}
+
+void CZARNView::SetPointerCapture(bool held) {
+  if (held) {
+    SetCapture();
+    grabMouse();
+  } else {
+    ReleaseCapture();
+    releaseMouse();
+  }
+}
+
+void CZARNView::ZoomAreaButton(CPoint point, bool down) {
+  if (down) {
+    SetLMBMode(LMB_ZOOM_RECT);
+    CMapolinView::OnLButtonDown(point);
+  } else {
+    CMapolinView::OnLButtonUp(point);
+    SetLMBMode(LMB_PAN);
+  }
 }
 
 void CZARNView::ToolMove(const tagXY& position) {

@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/ChartMenuView.h"
 #include "app/ui/ChartToolState.h"
+#include "app/ui/ChartToolView.h"
 #include "chartframework/ui/MapolinView.h"
 #include "foundation/LabelPlacer.h"
 
@@ -46,7 +46,7 @@ struct tagChartPrintOptions;
 class CPrinterSettings;
 class QPrinter;
 
-class CZARNView : public CMapolinView, public CChartMenuView {
+class CZARNView : public CMapolinView, public CChartToolView {
   Q_OBJECT
  public:
   // OnUpdate hints: redraw the layers, or render the chart again as well.
@@ -74,9 +74,8 @@ class CZARNView : public CMapolinView, public CChartMenuView {
   // Sets the mode; the current mode becomes the saved one unless it is busy.
   // Returns the saved mode, which callers hand back afterwards.
   int SetCursorMode(int mode) override;
-  int GetSavedCursorMode() const { return m_previousCursorMode; }
   // Ends the mouse tool in progress; tool state and cursor mode 0.
-  void CancelTool();
+  void CancelTool() override;
   // The chart centred on a position, redrawn in full.
   void CentreOnPosition(const tagXY* position) override;
   // Page Up / Page Down: one zoom level in or out; Escape: OnEscape; arrows:
@@ -96,21 +95,17 @@ class CZARNView : public CMapolinView, public CChartMenuView {
   // Wheel deltas are summed until they reach a notch (120); each notch zooms
   // one level, whatever the size of the step that completed it.
   bool OnMouseWheel(unsigned flags, short delta, CPoint point);
-  // TRUE when a move is to be handled as a tool move (the current tool takes
-  // or lets go the pointer as it needs).
-  bool HoldToolCapture(CPoint point);
 
-  // --- what the chart tools (app/ui/tools) call
-  // Where the divider end being placed goes when a click is off the chart.
-  tagXY& DividerEndPosition() { return m_dividerEndPosition; }
-  // The last client point the button went down or the cursor moved at.
-  CPoint LastPoint() const { return m_lastPoint; }
-  // The chart centred on a chart pixel (scaled), the scroll bars with it,
-  // redrawn at once; a scroll this causes does not move the chart again.
-  void ScrollChartTo(CPoint centre);
-  // Beyond the chart's edge: the chart holding the position is loaded (the
-  // nearest scale, or the user's choice), centred on it.
-  void SwitchToAdjoiningChart(const tagXY& position);
+  // --- what the chart tools (app/ui/tools) use besides (ChartToolView.h)
+  tagXY& DividerEndPosition() override { return m_dividerEndPosition; }
+  CPoint LastPoint() const override { return m_lastPoint; }
+  void ScrollChartTo(CPoint centre) override;
+  void SwitchToAdjoiningChart(const tagXY& position) override;
+  // The framework's capture flag with the window's hold on the mouse.
+  void SetPointerCapture(bool held) override;
+  bool HasPointerCapture() const override { return HasCapture(); }
+  void SetZoomAreaMode(bool on) override { SetLMBMode(on ? LMB_ZOOM_RECT : LMB_PAN); }
+  void ZoomAreaButton(CPoint point, bool down) override;
 
   // Every way of changing to a chart at a position ends here: one of charts
   // (not empty) is picked as choice says (the chart list with the loaded
@@ -125,11 +120,9 @@ class CZARNView : public CMapolinView, public CChartMenuView {
                   ChartChoice choice, CGTIFFChartCatalogue* catalogue) override;
 
   // --- what the right-click menus use besides (ChartMenuView.h): the view
-  // itself as their boxes' window, the pointer let go before a menu opens,
-  // and the route extension the tool box starts in this view.
+  // itself as their boxes' window (the pointer let go before a menu opens
+  // and the route extension are the tools', ChartToolView.h).
   CView* Window() override { return this; }
-  void LetGoPointer() override;
-  void StartRouteExtension(int route, int point) override;
 
   // The layers drawn by the last Draw, by name, the number of display
   // updates asked of this view and the number of times its picture was
@@ -184,10 +177,6 @@ class CZARNView : public CMapolinView, public CChartMenuView {
   void LetGoPictures() override;
 
  private:
-  // The tools' base takes and lets go the pointer for a tool (with the
-  // framework's capture flag).
-  friend class CChartTool;
-
   // One zoom level step (-1 in, +1 out): redraws only when the level changed.
   void ZoomStep(int step);
   // A move of the current tool; near the edge the chart pans to follow.
@@ -269,22 +258,8 @@ class CZARNView : public CMapolinView, public CChartMenuView {
 
   // --- wreck layer and wreck search by area (ZARNViewWrecks.cpp)
  public:
-  // One end of the wreck search circle: a position and its client point;
-  // the current end also keeps its distance (metres) and bearing from the
-  // centre.
-  struct tagWreckSearchPoint {
-    tagXY position{0, 0};
-    CPoint point;
-    double distance = 0;
-    double bearing = 0;
-  };
-  struct tagWreckSearchCircle {
-    bool shown = false;
-    tagWreckSearchPoint centre;
-    tagWreckSearchPoint current;
-  };
-  // The circle the area search tool drags in this view.
-  tagWreckSearchCircle& WreckSearchCircle() { return m_WreckSearchCircle; }
+  // The circle the area search tool drags in this view (its ends: ChartToolView.h).
+  tagWreckSearchCircle& WreckSearchCircle() override { return m_WreckSearchCircle; }
 
  private:
   void DrawWreckSearchCircle(CDC* dc);

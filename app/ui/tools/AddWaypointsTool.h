@@ -16,8 +16,8 @@ class CAddWaypointsTool : public CChartTool {
   static int Start(CProgramModel& model, CWaypoint waypoint);
 
  protected:
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
-  bool OnFinish(CZARNView& view) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CChartToolView& view, CPoint point, const tagXY& position) override;
+  bool OnFinish(CChartToolView& view) override;
+  void OnCancel(CChartToolView& view) override;
 };

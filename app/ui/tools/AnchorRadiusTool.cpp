@@ -38,18 +38,18 @@ void CAnchorRadiusTool::Start(CVessel* vessel) {
   SetChartToolState(CHART_TOOL_ANCHOR_RADIUS);
 }
 
-void CAnchorRadiusTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+void CAnchorRadiusTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
   if (!position) return;
   SetRadiusTo(&Model(view).Vessel(), *position);
   EndTool(view);
 }
 
-bool CAnchorRadiusTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+bool CAnchorRadiusTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
   SetRadiusTo(&Model(view).Vessel(), position);
   return true;
 }
 
-void CAnchorRadiusTool::OnCancel(CZARNView& view) {
+void CAnchorRadiusTool::OnCancel(CChartToolView& view) {
   // The anchor alarm as it was.
   const tagCancelData& ctx = g_cancel;
   if (ctx.anchorRecorded) {

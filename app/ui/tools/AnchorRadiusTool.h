@@ -15,7 +15,7 @@ class CAnchorRadiusTool : public CChartTool {
 
  protected:
   void OnReset() override;
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CChartToolView& view, CPoint point, const tagXY& position) override;
+  void OnCancel(CChartToolView& view) override;
 };

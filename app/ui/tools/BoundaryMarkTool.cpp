@@ -15,7 +15,7 @@ tagCancelData g_cancel;
 
 }  // namespace
 
-void CBoundaryMarkTool::Start(CZARNView& view, int boundaryNumber, int markNumber,
+void CBoundaryMarkTool::Start(CChartToolView& view, int boundaryNumber, int markNumber,
                               const tagXY* position) {
   if (!AskToMove("Do you want to move this boundary mark?")) return;
   CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(boundaryNumber);
@@ -36,7 +36,7 @@ void CBoundaryMarkTool::Start(CZARNView& view, int boundaryNumber, int markNumbe
   RedrawViews(view);
 }
 
-void CBoundaryMarkTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+void CBoundaryMarkTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
   tagCancelData& ctx = g_cancel;
   CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(ctx.editingBoundary);
   if (boundary && position)
@@ -46,7 +46,7 @@ void CBoundaryMarkTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* positi
   EndTool(view);
 }
 
-bool CBoundaryMarkTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+bool CBoundaryMarkTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
   const tagCancelData& ctx = g_cancel;
   CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(ctx.editingBoundary);
   if (CObjectEdit<CBoundaryMark> mark =
@@ -57,7 +57,7 @@ bool CBoundaryMarkTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   return true;
 }
 
-void CBoundaryMarkTool::OnCancel(CZARNView& view) {
+void CBoundaryMarkTool::OnCancel(CChartToolView& view) {
   // The mark goes back where it was.
   const tagCancelData& ctx = g_cancel;
   if (CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(ctx.editingBoundary))

@@ -10,11 +10,11 @@ class CBoundaryMarkTool : public CChartTool {
   // A mark (1-based boundary and mark) picked on the chart in the view: after
   // a yes to the question it jumps to the position (when known) and follows
   // the cursor.
-  static void Start(CZARNView& view, int boundary, int mark, const tagXY* position);
+  static void Start(CChartToolView& view, int boundary, int mark, const tagXY* position);
 
  protected:
   void OnReset() override;
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CChartToolView& view, CPoint point, const tagXY& position) override;
+  void OnCancel(CChartToolView& view) override;
 };

@@ -18,7 +18,7 @@ int CBoundaryTool::Start(CProgramModel& model, const tagXY& position) {
   return 1;
 }
 
-void CBoundaryTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+void CBoundaryTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
   CBoundaryList* boundaries = &Lists(view).boundaries;
   CObjectEdit<CBoundary> boundary = boundaries->Edit(boundaries->GetCount());
   if (boundary && position) {
@@ -37,7 +37,7 @@ void CBoundaryTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) 
   RedrawViews(view);
 }
 
-bool CBoundaryTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+bool CBoundaryTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
   CBoundaryList* boundaries = &Lists(view).boundaries;
   CObjectEdit<CBoundary> boundary = boundaries->Edit(boundaries->GetCount());
   if (CObjectEdit<CBoundaryMark> mark =
@@ -48,12 +48,12 @@ bool CBoundaryTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   return true;
 }
 
-bool CBoundaryTool::OnFinish(CZARNView& view) {
+bool CBoundaryTool::OnFinish(CChartToolView& view) {
   EndBoundaryBuilding(Lists(view));
   return EndTool(view);
 }
 
-void CBoundaryTool::OnCancel(CZARNView& view) {
+void CBoundaryTool::OnCancel(CChartToolView& view) {
   // As a double click would end it.
   EndBoundaryBuilding(Lists(view));
   RedrawViews(view);

@@ -14,10 +14,10 @@ class CBoundaryTool : public CChartTool {
   static int Start(CProgramModel& model, const tagXY& position);
 
  protected:
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
-  bool OnFinish(CZARNView& view) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CChartToolView& view, CPoint point, const tagXY& position) override;
+  bool OnFinish(CChartToolView& view) override;
+  void OnCancel(CChartToolView& view) override;
 
  private:
   static void EndBoundaryBuilding(tagProgramLists& lists);

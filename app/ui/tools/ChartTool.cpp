@@ -6,16 +6,17 @@
 
 #include "app/model/ProgramLists.h"
 #include "app/model/ProgramModel.h"
+#include "app/ui/ChartToolView.h"
 #include "app/ui/ChartViewHost.h"
-#include "app/ui/ZARNView.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/MessageBoxStyles.h"
+#include "platform/qt/View.h"
 #include "widgets/MessageBox.h"
 
 namespace {
 
 // The chart view whose tool holds the pointer.
-CZARNView* g_pointerHolder = nullptr;
+CChartToolView* g_pointerHolder = nullptr;
 
 // Installed on the application while a tool holds the pointer: a modal
 // window blocks the program's other windows as it opens, and the pointer is
@@ -37,47 +38,48 @@ QObject* ToolCaptureGuard() {
 
 }  // namespace
 
-bool CChartTool::HoldPointer(CZARNView& view, CPoint point) {
+bool CChartTool::HoldPointer(CChartToolView& view, CPoint point) {
+  CView* window = view.Window();
   if (!HoldsPointer()) {
     if (HoldsCapture(view)) {
       LetGoPointer(view);
-      view.update();
+      window->update();
       return false;
     }
     return true;
   }
   if (!HoldsCapture(view)) {
     TakePointer(view);
-    view.update();
+    window->update();
     return true;
   }
-  if (point.x >= 0 && point.y >= 0 && point.x < view.width() && point.y < view.height())
+  if (point.x >= 0 && point.y >= 0 && point.x < window->width() && point.y < window->height())
     return true;
   LetGoPointer(view);
-  view.update();
+  window->update();
   return false;
 }
 
-void CChartTool::Cancel(CZARNView& view) {
+void CChartTool::Cancel(CChartToolView& view) {
   OnCancel(view);
   if (HoldsCapture(view)) LetGoPointer(view);
 }
 
-void CChartTool::OnMouseDown(CZARNView& view, CPoint, const tagXY*) { EndTool(view); }
+void CChartTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY*) { EndTool(view); }
 
-bool CChartTool::EndTool(CZARNView& view) {
+bool CChartTool::EndTool(CChartToolView& view) {
   SetChartToolState(CHART_TOOL_NONE);
   RedrawViews(view);
   return true;
 }
 
-CChartViewHost& CChartTool::Host(CZARNView& view) { return view.Host(); }
+CChartViewHost& CChartTool::Host(CChartToolView& view) { return view.Host(); }
 
-CProgramModel& CChartTool::Model(CZARNView& view) { return view.Host().Model(); }
+CProgramModel& CChartTool::Model(CChartToolView& view) { return view.Host().Model(); }
 
-tagProgramLists& CChartTool::Lists(CZARNView& view) { return view.Host().Model().Lists(); }
+tagProgramLists& CChartTool::Lists(CChartToolView& view) { return view.Host().Model().Lists(); }
 
-void CChartTool::RedrawViews(CZARNView& view) { view.Host().RedrawAllChartViews(); }
+void CChartTool::RedrawViews(CChartToolView& view) { view.Host().RedrawAllChartViews(); }
 
 bool CChartTool::AskToMove(const char* question) {
   const QPoint cursor = QCursor::pos();
@@ -91,29 +93,35 @@ void CChartTool::RefuseActiveWaypoint() {
                 MB_ICONEXCLAMATION);
 }
 
-void CChartTool::TakePointer(CZARNView& view) {
+void CChartTool::TakePointer(CChartToolView& view) {
   if (g_pointerHolder && g_pointerHolder != &view) ReleasePointer();
-  view.SetCapture();
-  view.grabMouse();
+  view.SetPointerCapture(true);
   g_pointerHolder = &view;
   if (QObject* guard = ToolCaptureGuard()) qApp->installEventFilter(guard);
 }
 
-void CChartTool::LetGoPointer(CZARNView& view) {
-  view.ReleaseCapture();
-  view.releaseMouse();
+void CChartTool::LetGoPointer(CChartToolView& view) {
+  view.SetPointerCapture(false);
   if (g_pointerHolder != &view) return;
   g_pointerHolder = nullptr;
   if (QObject* guard = ToolCaptureGuard()) qApp->removeEventFilter(guard);
 }
 
 void CChartTool::ReleasePointer() {
-  if (CZARNView* view = g_pointerHolder) {
+  if (CChartToolView* view = g_pointerHolder) {
     LetGoPointer(*view);
-    view->update();
+    view->Window()->update();
   }
 }
 
-CZARNView* CChartTool::PointerHolder() { return g_pointerHolder; }
+CChartToolView* CChartTool::PointerHolder() { return g_pointerHolder; }
 
-bool CChartTool::HoldsCapture(const CZARNView& view) { return view.HasCapture(); }
+bool CChartTool::HoldsCapture(const CChartToolView& view) { return view.HasPointerCapture(); }
+
+void CChartToolView::LetGoPointer() {
+  if (HasPointerCapture()) CChartTool::LetGoPointer(*this);
+}
+
+void CChartToolView::StartRouteExtension(int route, int point) {
+  Host().Tools().StartRouteExtension(*this, route, point);
+}

@@ -17,20 +17,22 @@
 //
 // Each tool keeps what a cancel restores (the objects it moves and where
 // they were) in its own source; the objects built are in the program's
-// lists. The program's data and the window services the tools start come
-// from the host of the view they work in (CZARNView::Host); the starters that
-// run before any view is involved are handed the program's model.
+// lists. The tools reach the view through its CChartToolView
+// (ChartToolView.h), never the view's class; the program's data and the
+// window services the tools start come from the host of the view they work
+// in (CChartToolView::Host); the starters that run before any view is
+// involved are handed the program's model.
 //
 // Threads: user-interface thread only.
 #include "app/ui/ChartToolState.h"
 #include "foundation/Geometry.h"
 #include "platform/core/DC.h"
 
+class CChartToolView;
 class CChartViewHost;
 class CProgramModel;
 class CVessel;
 class CWaypoint;
-class CZARNView;
 struct tagProgramLists;
 
 class CChartTool {
@@ -42,75 +44,77 @@ class CChartTool {
   // ends (the next move takes it again if this tool needs it).
   // The left button went down at a client point (position: its chart
   // position, null when the point is off the chart).
-  void MouseDown(CZARNView& view, CPoint point, const tagXY* position) {
+  void MouseDown(CChartToolView& view, CPoint point, const tagXY* position) {
     OnMouseDown(view, point, position);
   }
   // A move to a client point before anything else is done with it: true
   // when the tool took it whole (the chart being dragged).
-  bool Drag(CZARNView& view, CPoint point, bool buttonDown) {
+  bool Drag(CChartToolView& view, CPoint point, bool buttonDown) {
     return OnDrag(view, point, buttonDown);
   }
   // A move to a client point: takes or lets go the pointer as the tool needs
   // it; false when the move is not the tool's (the pointer let go, or no
   // tool holding it).
-  bool HoldPointer(CZARNView& view, CPoint point);
+  bool HoldPointer(CChartToolView& view, CPoint point);
   // A move the tool handles, to a client point and its chart position: true
   // when an object followed the cursor (the view pans near its edge and
   // redraws).
-  bool Move(CZARNView& view, CPoint point, const tagXY& position) {
+  bool Move(CChartToolView& view, CPoint point, const tagXY& position) {
     return OnMove(view, point, position);
   }
   // The left button went up (wasDown: it went down in this view).
-  void MouseUp(CZARNView& view, CPoint point, bool wasDown) { OnMouseUp(view, point, wasDown); }
+  void MouseUp(CChartToolView& view, CPoint point, bool wasDown) {
+    OnMouseUp(view, point, wasDown);
+  }
   // A double click or Escape: false (nothing done) for a tool they do not end.
-  bool Finish(CZARNView& view) { return OnFinish(view); }
+  bool Finish(CChartToolView& view) { return OnFinish(view); }
   // A double click, and Escape, with the cursor at a client point; both
   // finish the tool unless it does more.
-  void DoubleClick(CZARNView& view, CPoint point) { OnDoubleClick(view, point); }
-  void Escape(CZARNView& view, CPoint point) { OnEscape(view, point); }
+  void DoubleClick(CChartToolView& view, CPoint point) { OnDoubleClick(view, point); }
+  void Escape(CChartToolView& view, CPoint point) { OnEscape(view, point); }
   // Whether the tool follows the cursor; when not, the chart framework goes
   // on handling the moves (its read-out, the zoom rubber band).
   bool FollowsCursor() const { return HoldsPointer(); }
   // The tool ends without completing: what it changed is put back, and the
   // pointer let go.
-  void Cancel(CZARNView& view);
+  void Cancel(CChartToolView& view);
   // What a cancel would restore is forgotten.
   void Reset() { OnReset(); }
 
   // --- the pointer
   // The view whose tool holds the pointer takes it (only one at a time), lets
   // it go, or whichever view holds it lets it go and is redrawn.
-  static void TakePointer(CZARNView& view);
-  static void LetGoPointer(CZARNView& view);
+  static void TakePointer(CChartToolView& view);
+  static void LetGoPointer(CChartToolView& view);
   static void ReleasePointer();
   // The view holding the pointer (null: none).
-  static CZARNView* PointerHolder();
+  static CChartToolView* PointerHolder();
   // Whether the view holds the pointer.
-  static bool HoldsCapture(const CZARNView& view);
+  static bool HoldsCapture(const CChartToolView& view);
 
  protected:
   // Whether the tool follows the cursor with the pointer held (not while
   // picking objects or drawing the zoom rubber band).
   virtual bool HoldsPointer() const { return true; }
   // By default a click ends the tool in progress.
-  virtual void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position);
-  virtual bool OnDrag(CZARNView&, CPoint, bool) { return false; }
-  virtual bool OnMove(CZARNView&, CPoint, const tagXY&) { return false; }
-  virtual void OnMouseUp(CZARNView&, CPoint, bool) {}
-  virtual bool OnFinish(CZARNView&) { return false; }
-  virtual void OnDoubleClick(CZARNView& view, CPoint) { OnFinish(view); }
-  virtual void OnEscape(CZARNView& view, CPoint) { OnFinish(view); }
-  virtual void OnCancel(CZARNView&) {}
+  virtual void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position);
+  virtual bool OnDrag(CChartToolView&, CPoint, bool) { return false; }
+  virtual bool OnMove(CChartToolView&, CPoint, const tagXY&) { return false; }
+  virtual void OnMouseUp(CChartToolView&, CPoint, bool) {}
+  virtual bool OnFinish(CChartToolView&) { return false; }
+  virtual void OnDoubleClick(CChartToolView& view, CPoint) { OnFinish(view); }
+  virtual void OnEscape(CChartToolView& view, CPoint) { OnFinish(view); }
+  virtual void OnCancel(CChartToolView&) {}
   virtual void OnReset() {}
 
   // The tool ends: state 0, every chart view of the view's host redrawn; true.
-  static bool EndTool(CZARNView& view);
+  static bool EndTool(CChartToolView& view);
   // The view's host, its model and the model's object lists.
-  static CChartViewHost& Host(CZARNView& view);
-  static CProgramModel& Model(CZARNView& view);
-  static tagProgramLists& Lists(CZARNView& view);
+  static CChartViewHost& Host(CChartToolView& view);
+  static CProgramModel& Model(CChartToolView& view);
+  static tagProgramLists& Lists(CChartToolView& view);
   // Every chart view of the view's host redrawn.
-  static void RedrawViews(CZARNView& view);
+  static void RedrawViews(CChartToolView& view);
   // Before an object picked on the chart is moved: the question, yes or no;
   // on yes the cursor is put back where it was before the box.
   static bool AskToMove(const char* question);
@@ -137,13 +141,13 @@ class CChartToolBox {
   // could not be added); a new divider; the vessel placed by the next click;
   // the anchor radius drawn from the vessel; the route (1-based) extended by
   // mouse beside its point.
-  virtual void ToggleZoomArea(CZARNView& view) = 0;
+  virtual void ToggleZoomArea(CChartToolView& view) = 0;
   virtual int StartNewBoundary(CProgramModel& model, const tagXY& position) = 0;
   virtual int StartNewRoute(CProgramModel& model, const tagXY& position) = 0;
-  virtual void StartNewDivider(CZARNView& view) = 0;
+  virtual void StartNewDivider(CChartToolView& view) = 0;
   virtual void StartPlacingVessel(CVessel* vessel) = 0;
   virtual void StartAnchorRadius(CVessel* vessel) = 0;
-  virtual void StartRouteExtension(CZARNView& view, int route, int point) = 0;
+  virtual void StartRouteExtension(CChartToolView& view, int route, int point) = 0;
   // What the main window's commands start: the waypoint added to the
   // model's database following the cursor until a click places it (the
   // list's answer: 1 added, -1 out of memory, else failed); a new EBL from
@@ -152,7 +156,7 @@ class CChartToolBox {
   // be null).
   virtual int StartAddWaypoints(CProgramModel& model, const CWaypoint& waypoint) = 0;
   virtual int StartNewEbl(CProgramModel& model, bool vesselAttached) = 0;
-  virtual void StartWreckArea(CZARNView* view) = 0;
+  virtual void StartWreckArea(CChartToolView* view) = 0;
 
  protected:
   ~CChartToolBox() = default;

@@ -93,17 +93,17 @@ class CChartToolTable final : public CChartToolBox {
   void ResetAll() override {
     for (const tagToolEntry& entry : ToolTable()) entry.tool->Reset();
   }
-  void ToggleZoomArea(CZARNView& view) override { CZoomAreaTool::Toggle(view); }
+  void ToggleZoomArea(CChartToolView& view) override { CZoomAreaTool::Toggle(view); }
   int StartNewBoundary(CProgramModel& model, const tagXY& position) override {
     return CBoundaryTool::Start(model, position);
   }
   int StartNewRoute(CProgramModel& model, const tagXY& position) override {
     return CRouteTool::StartNewRoute(model, position);
   }
-  void StartNewDivider(CZARNView& view) override { CDividerTool::StartNew(view); }
+  void StartNewDivider(CChartToolView& view) override { CDividerTool::StartNew(view); }
   void StartPlacingVessel(CVessel* vessel) override { CVesselTool::StartPlacing(vessel); }
   void StartAnchorRadius(CVessel* vessel) override { CAnchorRadiusTool::Start(vessel); }
-  void StartRouteExtension(CZARNView& view, int route, int point) override {
+  void StartRouteExtension(CChartToolView& view, int route, int point) override {
     CRouteTool::StartExtension(view, route, point);
   }
   int StartAddWaypoints(CProgramModel& model, const CWaypoint& waypoint) override {
@@ -112,7 +112,7 @@ class CChartToolTable final : public CChartToolBox {
   int StartNewEbl(CProgramModel& model, bool vesselAttached) override {
     return CEblTool::Start(model, vesselAttached);
   }
-  void StartWreckArea(CZARNView* view) override { CWreckAreaTool::Start(view); }
+  void StartWreckArea(CChartToolView* view) override { CWreckAreaTool::Start(view); }
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "app/ui/tools/DividerTool.h"
 
+#include "app/ui/ChartToolView.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
+#include "chartframework/ui/MapolinView.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/Divider.h"
 
@@ -16,7 +17,7 @@ tagCancelData g_cancel;
 
 }  // namespace
 
-void CDividerTool::StartNew(CZARNView& view) {
+void CDividerTool::StartNew(CChartToolView& view) {
   CDivider divider;
   divider.SetRhumbLine(g_ProgramOptions.nDividersRoutesCmpMode);
   divider.SetDisplayCoordinates(g_ProgramOptions.bDisplayDividerCoords, 0);
@@ -26,7 +27,7 @@ void CDividerTool::StartNew(CZARNView& view) {
   view.UpdateDisplay(true);
 }
 
-void CDividerTool::StartMovingEnd(CZARNView& view, int number, int end) {
+void CDividerTool::StartMovingEnd(CChartToolView& view, int number, int end) {
   CDivider* divider = view.GetDocument()->GetDividerList().SelectDivider(number);
   if (!divider) return;
   divider->SetSelectedEnd(end);
@@ -38,7 +39,7 @@ void CDividerTool::StartMovingEnd(CZARNView& view, int number, int end) {
   SetChartToolState(CHART_TOOL_MOVE_DIVIDER_END);
 }
 
-void CDividerTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+void CDividerTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
   view.SetCursorMode(CURSOR_NORMAL);
   CDivider* divider = view.GetDocument()->GetDividerList().GetCurrentDivider();
   if (divider && (divider->GetSelectedEnd() == 0 || divider->GetSelectedEnd() == 1)) {
@@ -57,7 +58,7 @@ void CDividerTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   view.UpdateDisplay(true);
 }
 
-bool CDividerTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+bool CDividerTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
   view.SetCursorMode(CURSOR_NORMAL);
   CDivider* divider = view.GetDocument()->GetDividerList().GetCurrentDivider();
   if (!divider) return false;
@@ -69,7 +70,7 @@ bool CDividerTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   return false;
 }
 
-void CDividerTool::OnCancel(CZARNView& view) {
+void CDividerTool::OnCancel(CChartToolView& view) {
   CZARNDoc* doc = view.GetDocument();
   if (!doc) return;
   if (m_mode == kNewDivider) {  // the divider whose ends were being placed goes

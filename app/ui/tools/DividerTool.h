@@ -13,16 +13,16 @@ class CDividerTool : public CChartTool {
 
   // A new divider of the view's chart (the settings' sailing method and
   // coordinates display) whose ends the next clicks place.
-  static void StartNew(CZARNView& view);
+  static void StartNew(CChartToolView& view);
   // One end (0 or 1) of a divider (1-based) of the view's chart, picked on
   // the chart: it follows the cursor until a click drops it.
-  static void StartMovingEnd(CZARNView& view, int divider, int end);
+  static void StartMovingEnd(CChartToolView& view, int divider, int end);
 
  protected:
   void OnReset() override;
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CChartToolView& view, CPoint point, const tagXY& position) override;
+  void OnCancel(CChartToolView& view) override;
 
  private:
   Mode m_mode;

@@ -1,7 +1,8 @@
 #include "app/ui/tools/DragTool.h"
 
+#include "app/ui/ChartToolView.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
+#include "chartframework/ui/MapolinView.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ tagCancelData g_cancel;
 
 }  // namespace
 
-void CDragTool::Start(CZARNView& view, CPoint point) {
+void CDragTool::Start(CChartToolView& view, CPoint point) {
   SetChartToolState(CHART_TOOL_DRAG);
   view.SetCursorMode(CURSOR_DRAG);
   TakePointer(view);
@@ -25,7 +26,7 @@ void CDragTool::Start(CZARNView& view, CPoint point) {
     doc->GetCentre(&ctx.dragStartCentre);
 }
 
-bool CDragTool::OnDrag(CZARNView& view, CPoint point, bool buttonDown) {
+bool CDragTool::OnDrag(CChartToolView& view, CPoint point, bool buttonDown) {
   CZARNDoc* doc = view.GetDocument();
   if (!buttonDown || !doc || doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return true;
   view.SetCursorMode(CURSOR_DRAG);
@@ -37,10 +38,10 @@ bool CDragTool::OnDrag(CZARNView& view, CPoint point, bool buttonDown) {
   return true;
 }
 
-void CDragTool::OnMouseUp(CZARNView& view, CPoint, bool) {
+void CDragTool::OnMouseUp(CChartToolView& view, CPoint, bool) {
   SetChartToolState(CHART_TOOL_NONE);
   LetGoPointer(view);
-  view.update();
+  view.Window()->update();
 }
 
 void CDragTool::OnReset() { g_cancel = tagCancelData{}; }

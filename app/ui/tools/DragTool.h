@@ -10,10 +10,10 @@ class CDragTool : public CChartTool {
  public:
   // The button went down on nothing at a client point of the view: the drag
   // starts there, with the pointer held.
-  static void Start(CZARNView& view, CPoint point);
+  static void Start(CChartToolView& view, CPoint point);
 
  protected:
   void OnReset() override;
-  bool OnDrag(CZARNView& view, CPoint point, bool buttonDown) override;
-  void OnMouseUp(CZARNView& view, CPoint point, bool wasDown) override;
+  bool OnDrag(CChartToolView& view, CPoint point, bool buttonDown) override;
+  void OnMouseUp(CChartToolView& view, CPoint point, bool wasDown) override;
 };

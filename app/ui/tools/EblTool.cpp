@@ -21,7 +21,7 @@ int CEblTool::Start(CProgramModel& model, bool vesselAttached) {
   return rc;
 }
 
-void CEblTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+void CEblTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
   CEBLList* ebls = &Lists(view).ebls;
   const int n = ebls->GetEditingIndex();
   const int count = ebls->GetPointCount(n);
@@ -34,7 +34,7 @@ void CEblTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   RedrawViews(view);
 }
 
-bool CEblTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+bool CEblTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
   CEBLList* ebls = &Lists(view).ebls;
   const int n = ebls->GetEditingIndex();
   const int count = ebls->GetPointCount(n);
@@ -46,12 +46,12 @@ bool CEblTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   return true;
 }
 
-bool CEblTool::OnFinish(CZARNView& view) {
+bool CEblTool::OnFinish(CChartToolView& view) {
   EndEblBuilding(Lists(view));
   return EndTool(view);
 }
 
-void CEblTool::OnCancel(CZARNView& view) {
+void CEblTool::OnCancel(CChartToolView& view) {
   // As a double click would end it.
   EndEblBuilding(Lists(view));
   RedrawViews(view);

@@ -15,10 +15,10 @@ class CEblTool : public CChartTool {
   static int Start(CProgramModel& model, bool vesselAttached);
 
  protected:
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
-  bool OnFinish(CZARNView& view) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CChartToolView& view, CPoint point, const tagXY& position) override;
+  bool OnFinish(CChartToolView& view) override;
+  void OnCancel(CChartToolView& view) override;
 
  private:
   static void EndEblBuilding(tagProgramLists& lists);

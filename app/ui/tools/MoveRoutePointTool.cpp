@@ -18,7 +18,7 @@ tagCancelData g_cancel;
 
 }  // namespace
 
-void CMoveRoutePointTool::Start(CZARNView& view, int routeNumber, int pointNumber) {
+void CMoveRoutePointTool::Start(CChartToolView& view, int routeNumber, int pointNumber) {
   CRouteList* routes = &Lists(view).routes;
   // Read, and its plan dropped (never saved); the move itself counts.
   const CRouteRunState route = routes->RunStateOf(routeNumber);
@@ -43,7 +43,7 @@ void CMoveRoutePointTool::Start(CZARNView& view, int routeNumber, int pointNumbe
   RedrawViews(view);
 }
 
-void CMoveRoutePointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+void CMoveRoutePointTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
   tagCancelData& ctx = g_cancel;
   CRouteList* routes = &Lists(view).routes;
   if (CObjectEdit<CRoute> route = routes->Edit(ctx.movingRoute)) {
@@ -58,7 +58,7 @@ void CMoveRoutePointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* posi
   EndTool(view);
 }
 
-bool CMoveRoutePointTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+bool CMoveRoutePointTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
   const tagCancelData& ctx = g_cancel;
   CObjectEdit<CRoute> route = Lists(view).routes.Edit(ctx.movingRoute);
   if (!route) return true;
@@ -70,7 +70,7 @@ bool CMoveRoutePointTool::OnMove(CZARNView& view, CPoint, const tagXY& position)
   return true;
 }
 
-void CMoveRoutePointTool::OnCancel(CZARNView& view) {
+void CMoveRoutePointTool::OnCancel(CChartToolView& view) {
   // The point goes back where it was.
   const tagCancelData& ctx = g_cancel;
   CRouteList* routes = &Lists(view).routes;

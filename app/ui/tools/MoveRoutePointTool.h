@@ -11,11 +11,11 @@ class CMoveRoutePointTool : public CChartTool {
   // the active one is refused; after a yes to the question the route's
   // passage plan goes (unless the model shows it) and the point follows the
   // cursor.
-  static void Start(CZARNView& view, int route, int point);
+  static void Start(CChartToolView& view, int route, int point);
 
  protected:
   void OnReset() override;
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CChartToolView& view, CPoint point, const tagXY& position) override;
+  void OnCancel(CChartToolView& view) override;
 };

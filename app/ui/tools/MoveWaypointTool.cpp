@@ -14,7 +14,7 @@ tagCancelData g_cancel;
 
 }  // namespace
 
-void CMoveWaypointTool::Start(CZARNView& view, int number, const tagXY* position) {
+void CMoveWaypointTool::Start(CChartToolView& view, int number, const tagXY* position) {
   CWaypointList* waypoints = &Lists(view).waypoints;
   if (waypoints->GetActiveNumber() == number) {
     RefuseActiveWaypoint();
@@ -32,7 +32,7 @@ void CMoveWaypointTool::Start(CZARNView& view, int number, const tagXY* position
   RedrawViews(view);
 }
 
-void CMoveWaypointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+void CMoveWaypointTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
   tagCancelData& ctx = g_cancel;
   CWaypointList& waypoints = Lists(view).waypoints;
   if (CObjectEdit<CWaypoint> w = waypoints.Edit(ctx.movingWaypoint))
@@ -41,7 +41,7 @@ void CMoveWaypointTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* positi
   EndTool(view);
 }
 
-bool CMoveWaypointTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+bool CMoveWaypointTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
   // The waypoint follows the cursor; the move counted when it started and
   // counts again where it is placed, and a cancel puts it back.
   if (CObjectEdit<CWaypoint> w = Lists(view).waypoints.Edit(g_cancel.movingWaypoint)) {
@@ -51,7 +51,7 @@ bool CMoveWaypointTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   return true;
 }
 
-void CMoveWaypointTool::OnCancel(CZARNView& view) {
+void CMoveWaypointTool::OnCancel(CChartToolView& view) {
   // The waypoint goes back where it was.
   const tagCancelData& ctx = g_cancel;
   if (CObjectEdit<CWaypoint> w = Lists(view).waypoints.Edit(ctx.movingWaypoint))

@@ -10,14 +10,14 @@ class CMoveWaypointTool : public CChartTool {
   // A database waypoint (1-based) picked on the chart in the view: the active
   // one is refused; after a yes to the question it jumps to the position
   // (when known) and follows the cursor.
-  static void Start(CZARNView& view, int waypoint, const tagXY* position);
+  static void Start(CChartToolView& view, int waypoint, const tagXY* position);
 
   // The waypoint being moved (1-based; -1: none).
   static int MovingWaypoint();
 
  protected:
   void OnReset() override;
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CChartToolView& view, CPoint point, const tagXY& position) override;
+  void OnCancel(CChartToolView& view) override;
 };

@@ -6,11 +6,10 @@
 
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartMenuIds.h"
-#include "app/ui/ChartMenuView.h"
+#include "app/ui/ChartToolView.h"
 #include "app/ui/ChartTools.h"
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
 #include "app/ui/tools/BoundaryMarkTool.h"
 #include "app/ui/tools/DividerTool.h"
 #include "app/ui/tools/DragTool.h"
@@ -18,7 +17,7 @@
 #include "app/ui/tools/MoveWaypointTool.h"
 #include "app/ui/tools/VesselTool.h"
 
-void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
+void CPickTool::OnMouseDown(CChartToolView& view, CPoint point, const tagXY*) {
   CZARNDoc* doc = view.GetDocument();
   CChartViewHost& host = Host(view);
   CProgramModel& model = host.Model();
@@ -88,18 +87,18 @@ void CPickTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
   if (converts) view.SwitchToAdjoiningChart(position);
 }
 
-void CPickTool::OnDoubleClick(CZARNView& view, CPoint point) {
+void CPickTool::OnDoubleClick(CChartToolView& view, CPoint point) {
   // --- context menus: a double click on a chart note marks it viewed
   OpenChartItemAt(view, point, false);
 }
 
-void CPickTool::OnEscape(CZARNView& view, CPoint point) {
+void CPickTool::OnEscape(CChartToolView& view, CPoint point) {
   // The correction or note under the cursor shows its text (a note with an
   // attachment opens it), and the list counts as viewed.
   OpenChartItemAt(view, point, true);
 }
 
-void CPickTool::OpenChartItemAt(CZARNView& view, CPoint point, bool withCorrections) {
+void CPickTool::OpenChartItemAt(CChartToolView& view, CPoint point, bool withCorrections) {
   const auto opens = [withCorrections](int type) {
     return type == CHART_OBJECT_NOTE || (withCorrections && type == CHART_OBJECT_CORRECTION);
   };

@@ -12,12 +12,12 @@
 class CPickTool : public CChartTool {
  protected:
   bool HoldsPointer() const override { return false; }
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  void OnDoubleClick(CZARNView& view, CPoint point) override;
-  void OnEscape(CZARNView& view, CPoint point) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  void OnDoubleClick(CChartToolView& view, CPoint point) override;
+  void OnEscape(CChartToolView& view, CPoint point) override;
 
  private:
   // The chart note (withCorrections: or correction) under the client point
   // opened, its list counted as viewed; nothing when there is none.
-  static void OpenChartItemAt(CZARNView& view, CPoint point, bool withCorrections);
+  static void OpenChartItemAt(CChartToolView& view, CPoint point, bool withCorrections);
 };

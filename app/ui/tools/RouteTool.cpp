@@ -4,14 +4,15 @@
 
 #include "app/model/ProgramLists.h"
 #include "app/model/ProgramModel.h"
+#include "app/ui/ChartToolView.h"
 #include "app/ui/ChartTools.h"
-#include "app/ui/ZARNView.h"
 #include "controls/MyMessageBox.h"
 #include "foundation/ProgramOptions.h"
 #include "navigation/objects/RouteList.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
+#include "platform/qt/View.h"
 #include "widgets/MessageBox.h"
 
 namespace {
@@ -35,7 +36,7 @@ int CRouteTool::StartNewRoute(CProgramModel& model, const tagXY& position) {
   return 1;
 }
 
-void CRouteTool::StartExtension(CZARNView& view, int routeNumber, int pointNumber) {
+void CRouteTool::StartExtension(CChartToolView& view, int routeNumber, int pointNumber) {
   CRouteList* routes = &Lists(view).routes;
   // Its plan goes when a point is added (never saved); the points added count.
   const CRouteRunState route = routes->RunStateOf(routeNumber);
@@ -44,7 +45,7 @@ void CRouteTool::StartExtension(CZARNView& view, int routeNumber, int pointNumbe
   const CWaypoint trailing = NewRoutePoint(route.get(), picked->m_Waypoint.m_Position);
   const int countAtStart = route->GetCount();
   const bool before = pointNumber == 1;
-  if (!AddRoutePoint(&view, &Model(view), route, trailing.m_sName, [&] {
+  if (!AddRoutePoint(view.Window(), &Model(view), route, trailing.m_sName, [&] {
         CObjectEdit<CRoute> edit = routes->Edit(routeNumber);
         return before ? edit->PrependWaypoint(trailing) : edit->AppendWaypoint(trailing);
       }))
@@ -55,7 +56,7 @@ void CRouteTool::StartExtension(CZARNView& view, int routeNumber, int pointNumbe
   RedrawViews(view);
 }
 
-void CRouteTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+void CRouteTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
   CRouteList* routes = &Lists(view).routes;
   CObjectEdit<CRoute> route = routes->Edit(routes->GetCurrentRoute());
   if (!route || !position) return;
@@ -73,7 +74,7 @@ void CRouteTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   const int result = before ? route->PrependWaypoint(added) : route->AppendWaypoint(added);
   if (result != 1) {
     if (result == -1)
-      MemoryErrorMessage(-1, &view);
+      MemoryErrorMessage(-1, view.Window());
     else
       ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", added.m_sName.c_str()),
                       nullptr, 0x300010);
@@ -81,7 +82,7 @@ void CRouteTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   RedrawViews(view);
 }
 
-bool CRouteTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+bool CRouteTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
   CRouteList* routes = &Lists(view).routes;
   CObjectEdit<CRoute> route = routes->Edit(routes->GetCurrentRoute());
   if (!route) return true;
@@ -94,12 +95,12 @@ bool CRouteTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   return true;
 }
 
-bool CRouteTool::OnFinish(CZARNView& view) {
+bool CRouteTool::OnFinish(CChartToolView& view) {
   EndRouteBuilding(view);
   return true;
 }
 
-void CRouteTool::OnCancel(CZARNView& view) {
+void CRouteTool::OnCancel(CChartToolView& view) {
   if (m_mode == kNewRoute) {  // a new route keeps the points placed, if enough
     CancelRouteBuilding(view);
     return;
@@ -121,7 +122,7 @@ void CRouteTool::OnCancel(CZARNView& view) {
   RedrawViews(view);
 }
 
-void CRouteTool::EndRouteBuilding(CZARNView& view) {
+void CRouteTool::EndRouteBuilding(CChartToolView& view) {
   const bool extension = m_mode != kNewRoute;
   const bool before = m_mode == kExtendBefore;
   CRouteList* routes = &Lists(view).routes;
@@ -169,7 +170,7 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
       result = routes->DeleteRoute(n);
     }
     if (result == -1)
-      MemoryErrorMessage(-1, &view);
+      MemoryErrorMessage(-1, view.Window());
     else if (result != 1)
       ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
     RedrawViews(view);
@@ -177,7 +178,7 @@ void CRouteTool::EndRouteBuilding(CZARNView& view) {
   routes->SetCurrentRoute(-1);
 }
 
-void CRouteTool::CancelRouteBuilding(CZARNView& view) {
+void CRouteTool::CancelRouteBuilding(CChartToolView& view) {
   CRouteList* routes = &Lists(view).routes;
   const int n = routes->GetCurrentRoute();
   if (CObjectEdit<CRoute> route = routes->Edit(n)) {
@@ -190,14 +191,14 @@ void CRouteTool::CancelRouteBuilding(CZARNView& view) {
         model.PassagePlan() = nullptr;
       result = routes->DeleteRoute(n);
       if (result == -1)
-        MemoryErrorMessage(-1, &view);
+        MemoryErrorMessage(-1, view.Window());
       else if (result != 1)
         ErrorMessageBox("Failed to remove route from route database.", nullptr, 0x300010);
     } else {
       // The points placed stay; only the one that followed the cursor goes.
       result = route->DeleteWaypoint(route->GetCount(), true);
       if (result == -1)
-        MemoryErrorMessage(-1, &view);
+        MemoryErrorMessage(-1, view.Window());
       else if (result != 1)
         ErrorMessageBox("Failed to remove waypoint from route.", nullptr, 0x300010);
     }

@@ -23,20 +23,20 @@ class CRouteTool : public CChartTool {
   // cursor; the route's passage plan goes, its points are renamed in order
   // and it becomes the current route. A failure to add is reported to the
   // user and nothing starts.
-  static void StartExtension(CZARNView& view, int route, int point);
+  static void StartExtension(CChartToolView& view, int route, int point);
 
  protected:
   void OnReset() override;
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
-  bool OnFinish(CZARNView& view) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CChartToolView& view, CPoint point, const tagXY& position) override;
+  bool OnFinish(CChartToolView& view) override;
+  void OnCancel(CChartToolView& view) override;
 
  private:
   // The sheet on the route finished, and what its answer keeps.
-  void EndRouteBuilding(CZARNView& view);
+  void EndRouteBuilding(CChartToolView& view);
   // A new route cancelled: kept without its trailing point when it has
   // points enough, else deleted; the database marked modified.
-  static void CancelRouteBuilding(CZARNView& view);
+  static void CancelRouteBuilding(CChartToolView& view);
   Mode m_mode;
 };

@@ -36,7 +36,7 @@ void CVesselTool::StartMoving(CVessel* vessel) {
   SetChartToolState(CHART_TOOL_MOVE_VESSEL);
 }
 
-void CVesselTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
+void CVesselTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
   if (!position) return;
   CVessel* vessel = &Model(view).Vessel();
   if (m_mode == kMoveDeadReckoning) {
@@ -49,7 +49,7 @@ void CVesselTool::OnMouseDown(CZARNView& view, CPoint, const tagXY* position) {
   EndTool(view);
 }
 
-bool CVesselTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
+bool CVesselTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
   CVessel* vessel = &Model(view).Vessel();
   if (m_mode == kMoveDeadReckoning)
     vessel->SetDRPosition(&position);
@@ -59,7 +59,7 @@ bool CVesselTool::OnMove(CZARNView& view, CPoint, const tagXY& position) {
   return true;
 }
 
-void CVesselTool::OnCancel(CZARNView& view) {
+void CVesselTool::OnCancel(CChartToolView& view) {
   CVessel* vessel = &Model(view).Vessel();
   if (m_mode == kMoveDeadReckoning) {
     // Back, with its clock running again.

@@ -1,10 +1,11 @@
 #include "app/ui/tools/WreckAreaTool.h"
 
 #include "app/model/ProgramModel.h"
+#include "app/ui/ChartToolView.h"
 #include "app/ui/ChartViewHost.h"
 #include "app/ui/ChartWrecks.h"
 #include "app/ui/ZARNDoc.h"
-#include "app/ui/ZARNView.h"
+#include "chartframework/ui/MapolinView.h"
 #include "foundation/Geodesy.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
@@ -17,8 +18,9 @@ constexpr double kMetresToNauticalMiles = 0.000539956803;
 
 // The circle's current end at a client point and its position, with its
 // distance and bearing from the centre.
-void SetCurrentEnd(CZARNView::tagWreckSearchCircle& circle, CPoint point, const tagXY& position) {
-  CZARNView::tagWreckSearchPoint& current = circle.current;
+void SetCurrentEnd(CChartToolView::tagWreckSearchCircle& circle, CPoint point,
+                   const tagXY& position) {
+  CChartToolView::tagWreckSearchPoint& current = circle.current;
   const tagXY& centre = circle.centre.position;
   current.point = point;
   current.position = position;
@@ -30,7 +32,7 @@ void SetCurrentEnd(CZARNView::tagWreckSearchCircle& circle, CPoint point, const 
 
 // The found wrecks within the circle, searched in the wreck database; too
 // many are dropped with a warning.
-void SearchCircle(CChartViewHost& host, const CZARNView::tagWreckSearchCircle& circle) {
+void SearchCircle(CChartViewHost& host, const CChartToolView::tagWreckSearchCircle& circle) {
   CWreckList* found = &host.Model().WrecksShown();
   found->SetLatitude(circle.centre.position.y);
   found->SetLongitude(circle.centre.position.x);
@@ -50,12 +52,12 @@ void SearchCircle(CChartViewHost& host, const CZARNView::tagWreckSearchCircle& c
 
 }  // namespace
 
-void CWreckAreaTool::Start(CZARNView* view) {
+void CWreckAreaTool::Start(CChartToolView* view) {
   SetChartToolState(CHART_TOOL_WRECK_AREA_CENTRE);
   if (view) view->SetCursorMode(CURSOR_ZOOM_RECT);
 }
 
-void CWreckAreaTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) {
+void CWreckAreaTool::OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) {
   if (m_mode != kCentre) {
     CChartTool::OnMouseDown(view, point, position);
     return;
@@ -65,15 +67,15 @@ void CWreckAreaTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY* pos
     shown.SetLatitude(position->y);
     shown.SetLongitude(position->x);
     SetChartToolState(CHART_TOOL_WRECK_AREA_RADIUS);
-    CZARNView::tagWreckSearchCircle& circle = view.WreckSearchCircle();
-    circle.centre = CZARNView::tagWreckSearchPoint{*position, point, 0, 0};
+    CChartToolView::tagWreckSearchCircle& circle = view.WreckSearchCircle();
+    circle.centre = CChartToolView::tagWreckSearchPoint{*position, point, 0, 0};
     circle.current = circle.centre;
     circle.shown = true;
   }
   RedrawViews(view);
 }
 
-bool CWreckAreaTool::OnMove(CZARNView& view, CPoint point, const tagXY& position) {
+bool CWreckAreaTool::OnMove(CChartToolView& view, CPoint point, const tagXY& position) {
   // The radius follows the cursor; the circle is drawn by the view.
   if (m_mode != kRadius) return false;
   SetCurrentEnd(view.WreckSearchCircle(), point, position);
@@ -81,10 +83,10 @@ bool CWreckAreaTool::OnMove(CZARNView& view, CPoint point, const tagXY& position
   return false;
 }
 
-void CWreckAreaTool::OnMouseUp(CZARNView& view, CPoint, bool) {
+void CWreckAreaTool::OnMouseUp(CChartToolView& view, CPoint, bool) {
   if (m_mode != kRadius) return;
   // The search reaches the last point the cursor was seen at.
-  CZARNView::tagWreckSearchCircle& circle = view.WreckSearchCircle();
+  CChartToolView::tagWreckSearchCircle& circle = view.WreckSearchCircle();
   circle.shown = false;
   CZARNDoc* doc = view.GetDocument();
   tagXY position;
@@ -96,14 +98,14 @@ void CWreckAreaTool::OnMouseUp(CZARNView& view, CPoint, bool) {
   EndTool(view);
 }
 
-void CWreckAreaTool::OnCancel(CZARNView& view) {
+void CWreckAreaTool::OnCancel(CChartToolView& view) {
   // The circle shows in the view that took the centre, which need not be
   // this one.
   bool wasShown = view.WreckSearchCircle().shown;
   view.WreckSearchCircle().shown = false;
   for (CZARNDoc* doc : Host(view).GetChartDocuments())
     for (CView* other : doc->GetViews())
-      if (auto* chart = dynamic_cast<CZARNView*>(other)) {
+      if (auto* chart = dynamic_cast<CChartToolView*>(other)) {
         wasShown = wasShown || chart->WreckSearchCircle().shown;
         chart->WreckSearchCircle().shown = false;
       }

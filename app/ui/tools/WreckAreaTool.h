@@ -14,13 +14,13 @@ class CWreckAreaTool : public CChartTool {
 
   // The next click in a chart view sets the centre (view: the active chart
   // view, whose cursor shows it; may be null).
-  static void Start(CZARNView* view);
+  static void Start(CChartToolView* view);
 
  protected:
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  bool OnMove(CZARNView& view, CPoint point, const tagXY& position) override;
-  void OnMouseUp(CZARNView& view, CPoint point, bool wasDown) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  bool OnMove(CChartToolView& view, CPoint point, const tagXY& position) override;
+  void OnMouseUp(CChartToolView& view, CPoint point, bool wasDown) override;
+  void OnCancel(CChartToolView& view) override;
 
  private:
   Mode m_mode;

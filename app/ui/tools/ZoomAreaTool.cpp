@@ -1,32 +1,31 @@
 #include "app/ui/tools/ZoomAreaTool.h"
 
-#include "app/ui/ZARNView.h"
+#include "app/ui/ChartToolView.h"
+#include "chartframework/ui/MapolinView.h"
 
-void CZoomAreaTool::Toggle(CZARNView& view) {
+void CZoomAreaTool::Toggle(CChartToolView& view) {
   if (GetChartToolState() == CHART_TOOL_ZOOM_AREA) {
     SetChartToolState(CHART_TOOL_NONE);
     view.SetCursorMode(CURSOR_NORMAL);
-    view.SetLMBMode(LMB_PAN);
+    view.SetZoomAreaMode(false);
   } else {
     view.CancelTool();
     SetChartToolState(CHART_TOOL_ZOOM_AREA);
     view.SetCursorMode(CURSOR_ZOOM_RECT);
-    view.SetLMBMode(LMB_ZOOM_RECT);
+    view.SetZoomAreaMode(true);
   }
 }
 
-void CZoomAreaTool::OnMouseDown(CZARNView& view, CPoint point, const tagXY*) {
+void CZoomAreaTool::OnMouseDown(CChartToolView& view, CPoint point, const tagXY*) {
   // The framework's rubber band; the zoom happens when the button goes up.
-  view.SetLMBMode(LMB_ZOOM_RECT);
-  view.CMapolinView::OnLButtonDown(point);
+  view.ZoomAreaButton(point, true);
 }
 
-void CZoomAreaTool::OnMouseUp(CZARNView& view, CPoint point, bool wasDown) {
+void CZoomAreaTool::OnMouseUp(CChartToolView& view, CPoint point, bool wasDown) {
   if (!wasDown) return;
-  view.CMapolinView::OnLButtonUp(point);
+  view.ZoomAreaButton(point, false);
   SetChartToolState(CHART_TOOL_NONE);
-  view.SetLMBMode(LMB_PAN);
   view.SetCursorMode(CURSOR_NORMAL);
 }
 
-void CZoomAreaTool::OnCancel(CZARNView& view) { view.SetLMBMode(LMB_PAN); }
+void CZoomAreaTool::OnCancel(CChartToolView& view) { view.SetZoomAreaMode(false); }

@@ -9,11 +9,11 @@ class CZoomAreaTool : public CChartTool {
  public:
   // The zoom into area command: ends the tool when it runs, else ends the
   // tool in progress in the view and starts it.
-  static void Toggle(CZARNView& view);
+  static void Toggle(CChartToolView& view);
 
  protected:
   bool HoldsPointer() const override { return false; }
-  void OnMouseDown(CZARNView& view, CPoint point, const tagXY* position) override;
-  void OnMouseUp(CZARNView& view, CPoint point, bool wasDown) override;
-  void OnCancel(CZARNView& view) override;
+  void OnMouseDown(CChartToolView& view, CPoint point, const tagXY* position) override;
+  void OnMouseUp(CChartToolView& view, CPoint point, bool wasDown) override;
+  void OnCancel(CChartToolView& view) override;
 };
