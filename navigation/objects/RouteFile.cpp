@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "navigation/objects/DatabaseKind.h"
+#include "navigation/objects/DatabaseListFile.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointFile.h"
 #include "platform/core/Text.h"
@@ -178,41 +178,26 @@ int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
                               Counted(routes, "route").c_str(), routes == 1 ? "it" : "them"));
       return DB_SHORT;
     }
-    CRouteList imported;
-    for (const auto& r : found) {
-      const int added = imported.AddRoute(r.get());
-      if (added != 1) return added;
-    }
-    list->DeleteAllListItems();
-    list->SwapRoutes(imported);
+    const int taken = list->TakeItems(found, false);
+    if (taken != 1) return taken;
   } catch (const std::bad_alloc&) {
     return DB_NO_MEMORY;
   }
   return DB_OK;
 }
 
-int CRouteFile::ExportText(const std::string& path, CRouteList* list) {
-  if (!list) return DB_NO_MEMORY;
-  if (list->GetCount() == 0) return DB_OK;
-  try {
-    std::string out = DatabaseTextHeader();
-    out += Format("%d\r\n", list->GetCount());
+int CRouteFile::ExportText(const std::string& path, const CRouteList* list) {
+  return ExportTextDatabase(path, list, true, [](const CRoute& r, std::string& out) {
     std::string line;
-    for (int i = 1; i <= list->GetCount(); ++i) {
-      const CRoute* r = list->GetListItemAt(i);
-      FormatRouteHeaderLine(r, line);
+    FormatRouteHeaderLine(&r, line);
+    out += line;
+    out += "\r\n";
+    for (int k = 1; k <= r.GetCount(); ++k) {
+      FormatWaypointLine(&r.GetRouteWaypoint(k)->m_Waypoint, line);
       out += line;
       out += "\r\n";
-      for (int k = 1; k <= r->GetCount(); ++k) {
-        FormatWaypointLine(&r->GetRouteWaypoint(k)->m_Waypoint, line);
-        out += line;
-        out += "\r\n";
-      }
     }
-    return SaveDatabaseFile(path, out);
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
+  });
 }
 
 int CRouteFile::ReadRoute(CBoundedReader& in, CRoute* out) {
@@ -254,59 +239,21 @@ int CRouteFile::WriteRoute(CByteWriter& out, const CRoute* r) {
 }
 
 int CRouteFile::Read(const std::string& path, CRouteList* list) {
-  if (!list) return DB_NO_MEMORY;
-  CBoundedReader in;
-  const int loaded = LoadDatabaseFile(path, &in);
-  if (loaded != DB_OK) return loaded;
-  return Read(in, list, DatabaseKindOfName(path));
+  return ReadNativeDatabase(path, list, kKind, false, [this](CBoundedReader& in, CRoute& r) {
+    r.DeleteAllPoints();
+    return ReadRoute(in, &r);
+  });
 }
 
 int CRouteFile::Read(CBoundedReader& in, CRouteList* list, unsigned nameKind) {
-  if (!list) return DB_NO_MEMORY;
-  if (IsOtherDatabaseKind(in, kRouteDatabase, nameKind)) return DB_OTHER_KIND;
-  int32_t count = 0;
-  if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
-  // The whole file is read into a list of its own first and replaces the
-  // routes only when it was read whole: a damaged file leaves the list and
-  // whether it is saved as they were.
-  int result = DB_OK;
-  try {
-    CRouteList read;
-    for (int32_t i = 0; i < count && result == DB_OK; ++i) {
-      CRoute scratch;
-      scratch.DeleteAllPoints();
-      result = ReadRoute(in, &scratch);
-      if (result == 1) result = read.AddRoute(&scratch);
-    }
-    // The last route ends the file: bytes after it are a damaged file or
-    // one of another kind.
-    if (result == DB_OK && !in.AtEnd()) result = DB_SHORT;
-    if (result == DB_OK) {
-      list->DeleteAllListItems();
-      list->SwapRoutes(read);
-    }
-  } catch (const std::bad_alloc&) {
-    result = DB_NO_MEMORY;
-  }
-  if (result == DB_OK) list->SetModified(false);
-  return result;
+  return ReadNativeDatabase(in, list, kKind, nameKind, false,
+                            [this](CBoundedReader& in, CRoute& r) {
+                              r.DeleteAllPoints();
+                              return ReadRoute(in, &r);
+                            });
 }
 
-int CRouteFile::Write(const std::string& path, CRouteList* list) {
-  if (!list) return DB_NO_MEMORY;
-  // An empty database is a file too (a count of 0 and no records): the
-  // database stays where its name says, to be opened again.
-  try {
-    CByteWriter out;
-    PutDatabaseHeader(out, list->GetCount());
-    for (int i = 1; i <= list->GetCount(); ++i) {
-      const int r = WriteRoute(out, list->GetListItemAt(i));
-      if (r != 1) return r;
-    }
-    const int saved = SaveDatabaseFile(path, out.Bytes());
-    if (saved == DB_OK) list->SetModified(false);
-    return saved;
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
+int CRouteFile::Write(const std::string& path, const CRouteList* list) {
+  return WriteNativeDatabase(
+      path, list, [this](CByteWriter& out, const CRoute& r, int) { return WriteRoute(out, &r); });
 }

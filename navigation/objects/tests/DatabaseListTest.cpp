@@ -114,8 +114,10 @@ struct tagRun {
   const char* kind;
   const char* extension;
   std::string folder;
-  // Saves a database of this kind under name (filled or empty), exports it
-  // to a text file, reads both back and writes them again.
+  // Saves a database of this kind under name (filled or empty); exports a
+  // filled one to a text file; reads the native file of name (saved after)
+  // and writes it as again; imports a text file (unsaved after, its own
+  // file does not hold it) and exports it again.
   std::function<int(const std::string& name, bool fill)> save;
   std::function<int(const std::string& name, const std::string& text)> exportText;
   std::function<int(const std::string& name, const std::string& again)> reload;
@@ -174,7 +176,7 @@ tagRun Run(const char* kind, const char* extension, std::string folder,
     l.SetName(name);
     const int loaded = l.Load();
     if (loaded != DB_OK) return loaded;
-    if (l.IsModified()) return -100;
+    if (l.IsModified()) return -100;  // read from its file: saved
     l.SetName(again);
     return l.Save();
   };
@@ -182,6 +184,8 @@ tagRun Run(const char* kind, const char* extension, std::string folder,
     List l;
     const int imported = l.Load(text.c_str());
     if (imported != DB_OK) return imported;
+    // What was imported is in no database file yet.
+    if (!l.IsModified()) return -101;
     return l.Save(again.c_str());
   };
   return run;
