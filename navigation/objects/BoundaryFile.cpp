@@ -130,93 +130,87 @@ void FormatBoundaryMarkLine(const CBoundaryMark& m, std::string& line) {
          Format(",%d,%d,%08u", m.m_nLabelMode, m.m_nSymbol, m.m_nReserved);
 }
 
-int CBoundaryFile::ImportText(const std::string& path, CBoundaryList* list) {
-  SetImportRefusal("");
-  if (!list) return DB_NO_MEMORY;
-  CDatabaseTextReader reader;
-  const int opened = reader.Open(path);
-  if (opened != DB_OK) return opened;
-  // A file without banner and version line is not a boundary file: the open
-  // database is kept.
-  if (!reader.ReadHeader()) return DB_BAD_TEXT_HEADER;
-  try {
-    // Everything is read before the list is touched, so that a failure
-    // leaves the open database as it was.
-    std::vector<std::unique_ptr<CBoundary>> found;
-    std::string line;
-    while (reader.ReadLine(&line)) {
-      // Line ends after the last record are no record.
-      if (line.empty() && reader.RestIsBlank()) break;
-      BoundaryHeaderRecord header;
-      std::string refusal;
-      const int parsed = ParseBoundaryHeaderLine(line, &header, &refusal);
-      if (parsed != DB_OK) {
-        const int count = int(found.size());
-        CBoundaryMark extra;
-        if (count > 0 && ParseBoundaryMarkLine(line, extra) == DB_OK) {
-          // A mark line where the next header should be: the boundary
-          // before holds more marks than its header line says.
-          const CBoundary* last = found.back().get();
-          RefuseImportLine(Format("Boundary \"%s\"", last->m_sName.c_str()), reader.LineNumber(),
-                           Format("the header line announces %s and a mark line follows %s",
-                                  Counted(last->GetCount(), "mark").c_str(),
-                                  last->GetCount() == 1 ? "it" : "them"));
-        } else {
-          RefuseImportLine(header.name.empty() ? Format("Boundary %d", count + 1)
-                                               : Format("Boundary \"%s\"", header.name.c_str()),
-                           reader.LineNumber(), refusal);
-        }
+namespace {
+
+// The records of a boundary text file after its header: per boundary its
+// header line and its mark lines.
+int ReadBoundaryRecords(CDatabaseTextReader& reader,
+                        std::vector<std::unique_ptr<CBoundary>>& found) {
+  std::string line;
+  while (reader.ReadLine(&line)) {
+    // Line ends after the last record are no record.
+    if (line.empty() && reader.RestIsBlank()) break;
+    BoundaryHeaderRecord header;
+    std::string refusal;
+    const int parsed = ParseBoundaryHeaderLine(line, &header, &refusal);
+    if (parsed != DB_OK) {
+      const int count = int(found.size());
+      CBoundaryMark extra;
+      if (count > 0 && ParseBoundaryMarkLine(line, extra) == DB_OK) {
+        // A mark line where the next header should be: the boundary
+        // before holds more marks than its header line says.
+        const CBoundary* last = found.back().get();
+        RefuseImportLine(Format("Boundary \"%s\"", last->m_sName.c_str()), reader.LineNumber(),
+                         Format("the header line announces %s and a mark line follows %s",
+                                Counted(last->GetCount(), "mark").c_str(),
+                                last->GetCount() == 1 ? "it" : "them"));
+      } else {
+        RefuseImportLine(header.name.empty() ? Format("Boundary %d", count + 1)
+                                             : Format("Boundary \"%s\"", header.name.c_str()),
+                         reader.LineNumber(), refusal);
+      }
+      return DB_SHORT;
+    }
+    const std::string record = Format("Boundary \"%s\"", header.name.c_str());
+    auto boundary = std::make_unique<CBoundary>();
+    ApplyHeader(*boundary, header);
+    boundary->m_nReserved = kReservedInList;
+    for (int k = 0; k < header.markCount; ++k) {
+      if (!reader.ReadLine(&line)) {
+        RefuseImportLine(record, reader.NextLineNumber(),
+                         Format("the header line announces %s and the file ends after %d",
+                                Counted(header.markCount, "mark").c_str(), k));
         return DB_SHORT;
       }
-      const std::string record = Format("Boundary \"%s\"", header.name.c_str());
-      auto boundary = std::make_unique<CBoundary>();
-      ApplyHeader(*boundary, header);
-      boundary->m_nReserved = kReservedInList;
-      for (int k = 0; k < header.markCount; ++k) {
-        if (!reader.ReadLine(&line)) {
-          RefuseImportLine(record, reader.NextLineNumber(),
-                           Format("the header line announces %s and the file ends after %d",
-                                  Counted(header.markCount, "mark").c_str(), k));
-          return DB_SHORT;
-        }
-        CBoundaryMark mark;
-        mark.m_sName.clear();
-        const int read = ParseBoundaryMarkLine(line, mark, &refusal);
-        if (read != DB_OK) {
-          // A line that is no mark where the header announces one: its
-          // words, and how many marks were there.
-          BoundaryHeaderRecord next;
-          if (read == DB_SHORT && ParseBoundaryHeaderLine(line, &next) == DB_OK)
-            refusal = Format("the header line announces %s and %d %s there",
-                             Counted(header.markCount, "mark").c_str(), k, k == 1 ? "is" : "are");
-          RefuseImportLine(
-              record + (mark.m_sName.empty() ? Format(", mark %d", k + 1)
-                                             : Format(", mark \"%s\"", mark.m_sName.c_str())),
-              reader.LineNumber(), refusal);
-          return read;
-        }
-        if (boundary->AddMark(mark) != 1) return DB_NO_MEMORY;
+      CBoundaryMark mark;
+      mark.m_sName.clear();
+      const int read = ParseBoundaryMarkLine(line, mark, &refusal);
+      if (read != DB_OK) {
+        // A line that is no mark where the header announces one: its
+        // words, and how many marks were there.
+        BoundaryHeaderRecord next;
+        if (read == DB_SHORT && ParseBoundaryHeaderLine(line, &next) == DB_OK)
+          refusal = Format("the header line announces %s and %d %s there",
+                           Counted(header.markCount, "mark").c_str(), k, k == 1 ? "is" : "are");
+        RefuseImportLine(
+            record + (mark.m_sName.empty() ? Format(", mark %d", k + 1)
+                                           : Format(", mark \"%s\"", mark.m_sName.c_str())),
+            reader.LineNumber(), refusal);
+        return read;
       }
-      found.push_back(std::move(boundary));
+      if (boundary->AddMark(mark) != 1) return DB_NO_MEMORY;
     }
-    const int taken = list->TakeItems(found, false);
-    if (taken != 1) return taken;
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
+    found.push_back(std::move(boundary));
   }
   return DB_OK;
+}
+
+}  // namespace
+
+int CBoundaryFile::ImportText(const std::string& path, CBoundaryList* list) {
+  // A file without banner and version line is not a boundary file; a
+  // failure anywhere leaves the open database as it was.
+  return ImportTextDatabase(path, list, DB_BAD_TEXT_HEADER, false, ReadBoundaryRecords);
 }
 
 int CBoundaryFile::ExportText(const std::string& path, const CBoundaryList* list) {
   return ExportTextDatabase(path, list, false, [](const CBoundary& b, std::string& out) {
     std::string line;
     FormatBoundaryHeaderLine(b, line);
-    out += line;
-    out += "\r\n";
+    AddTextLine(out, line);
     for (int k = 1; k <= b.GetCount(); ++k) {
       FormatBoundaryMarkLine(*b.GetMark(k), line);
-      out += line;
-      out += "\r\n";
+      AddTextLine(out, line);
     }
   });
 }

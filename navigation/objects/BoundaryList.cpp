@@ -39,23 +39,7 @@ int CBoundaryList::RemoveBoundary(int n) {
   return 1;
 }
 
-void CBoundaryList::MakeUniqueBoundaryName(std::string& name) const {
-  if (GetCount() == 0) {
-    name = "BNDRY1";
-    return;
-  }
-  for (int n = GetCount() + 1;; ++n) {
-    name = Format("BNDRY%d", n);
-    if (!BoundaryNameExists(name.c_str())) return;
-  }
-}
-
-bool CBoundaryList::BoundaryNameExists(const char* name) const {
-  if (!name) return false;
-  for (int i = 1; i <= GetCount(); ++i)
-    if (GetListItemAt(i)->m_sName == name) return true;
-  return false;
-}
+bool CBoundaryList::BoundaryNameExists(const char* name) const { return name && HoldsName(name); }
 
 int CBoundaryList::Draw(CDC* dc, CChartObjectDoc* doc, bool skip) const {
   for (int i = 1; i <= GetCount(); ++i) {

@@ -31,7 +31,7 @@ class CBoundaryList : public CDatabaseList<CBoundary, CBoundaryList, CBoundaryFi
   // Exchanges the boundaries (not the name) with another list.
   void SwapBoundaries(CBoundaryList& other) { SwapItems(other); }
 
-  void MakeUniqueBoundaryName(std::string& name) const;
+  void MakeUniqueBoundaryName(std::string& name) const { name = UniqueItemName("BNDRY"); }
   bool BoundaryNameExists(const char* name) const;
 
   // Draws every boundary in order; stops at the first result other than 1.

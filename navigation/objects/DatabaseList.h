@@ -10,7 +10,8 @@
 //
 // T is the object, List the kind's list (derived from this), File its file
 // class (ImportText, ExportText, Read, Write, and kKind, the kind's bit of
-// DatabaseKind.h). The members that reach the file are defined in
+// DatabaseKind.h), which reaches the list's objects through the templates
+// of DatabaseListFile.h. The members that reach the file are defined in
 // DatabaseListFile.h and made once, in the kind's list source.
 //
 // Threads: window thread only.
@@ -28,6 +29,9 @@ int ReadNativeDatabase(CBoundedReader& in, List* list, unsigned kind, unsigned n
                        bool append, ReadOne readOne);
 template <class List, class WriteOne>
 int WriteNativeDatabase(const std::string& path, const List* list, WriteOne writeOne);
+template <class List, class ReadRecords>
+int ImportTextDatabase(const std::string& path, List* list, int headerFault, bool append,
+                       ReadRecords readRecords);
 
 template <class T, class List, class File>
 class CDatabaseList {
@@ -161,17 +165,33 @@ class CDatabaseList {
   // Every object is gone: a kind's numbers of objects are void.
   virtual void Cleared() {}
   CSaveRevision& Revision() const { return m_revision; }
+  // The name of an object added: prefix and 1 for an empty list, otherwise
+  // prefix and the first number from count + 1 up that no object's name is.
+  std::string UniqueItemName(const char* prefix) const {
+    if (m_items.empty()) return prefix + std::string("1");
+    for (int n = GetCount() + 1;; ++n) {
+      std::string name = prefix + std::to_string(n);
+      if (!HoldsName(name)) return name;
+    }
+  }
+  bool HoldsName(const std::string& name) const {
+    for (const T* o : m_items)
+      if (o->m_sName == name) return true;
+    return false;
+  }
   // The default name of a new database in the kind's folder: the kind's
   // prefix and the first free number.
   static std::string DefaultDatabaseName();
 
  private:
-  friend File;
   template <class L, class R>
   friend int ReadNativeDatabase(CBoundedReader& in, L* list, unsigned kind, unsigned nameKind,
                                 bool append, R readOne);
   template <class L, class W>
   friend int WriteNativeDatabase(const std::string& path, const L* list, W writeOne);
+  template <class L, class R>
+  friend int ImportTextDatabase(const std::string& path, L* list, int headerFault, bool append,
+                                R readRecords);
   static std::string& FolderText() {
     static std::string folder;
     return folder;

@@ -119,9 +119,36 @@ int WriteNativeDatabase(const std::string& path, const List* list, WriteOne writ
   }
 }
 
+// Imports a kind's text form: the last refusal's words cleared, the file
+// opened and its banner and version line read (headerFault when they are
+// missing or short), then readRecords(CDatabaseTextReader&,
+// std::vector<std::unique_ptr<T>>&) reads the objects (DB_OK, or a result
+// with LastImportRefusal naming the line). Only a file read whole changes
+// the list: its objects follow the list's (append) or replace them, and the
+// database is unsaved, as its own file does not hold them yet.
+template <class List, class ReadRecords>
+int ImportTextDatabase(const std::string& path, List* list, int headerFault, bool append,
+                       ReadRecords readRecords) {
+  using T = typename List::Item;
+  SetImportRefusal("");
+  if (!list) return DB_NO_MEMORY;
+  CDatabaseTextReader reader;
+  const int opened = reader.Open(path);
+  if (opened != DB_OK) return opened;
+  if (!reader.ReadHeader()) return headerFault;
+  try {
+    std::vector<std::unique_ptr<T>> found;
+    const int read = readRecords(reader, found);
+    if (read != DB_OK) return read;
+    return list->TakeItems(found, append);
+  } catch (const std::bad_alloc&) {
+    return DB_NO_MEMORY;
+  }
+}
+
 // Writes a kind's text form: the banner and version line, the count line
 // when given, then each object's lines (linesOf(const T&, std::string&)
-// appends them with their CR LF ends). An export of nothing writes nothing
+// appends them, each by AddTextLine). An export of nothing writes nothing
 // and keeps whatever file is there.
 template <class List, class LinesOf>
 int ExportTextDatabase(const std::string& path, const List* list, bool countLine, LinesOf linesOf) {

@@ -97,14 +97,13 @@ void FormatRouteHeaderLine(const CRoute* r, std::string& line) {
                 r->GetColour(false), r->GetColour(true), r->m_nReserved, r->GetCount());
 }
 
-int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
-  SetImportRefusal("");
-  if (!list) return DB_NO_MEMORY;
-  CDatabaseTextReader reader;
-  const int opened = reader.Open(path);
-  if (opened != DB_OK) return opened;
+namespace {
+
+// The records of a route text file after its header: the count line, then
+// per route its header line and its point lines.
+int ReadRouteRecords(CDatabaseTextReader& reader, std::vector<std::unique_ptr<CRoute>>& found) {
   std::string line;
-  if (!reader.ReadHeader() || !reader.ReadLine(&line)) return DB_SHORT;
+  if (!reader.ReadLine(&line)) return DB_SHORT;
   int routes = 0;
   {
     std::vector<TextFieldValue> f;
@@ -120,82 +119,77 @@ int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
     }
     routes = int(f[0].integer);
   }
-  // The routes read are in no database until they replace the list's: a
-  // failed import leaves the database and whether it is saved as they were.
-  try {
-    // The routes are read into a list of their own first, so that a file
-    // that fails half way leaves the open database as it was.
-    std::vector<std::unique_ptr<CRoute>> found;
-    for (int i = 0; i < routes; ++i) {
-      if (!reader.ReadLine(&line)) {
-        RefuseImportLine(std::string(), reader.NextLineNumber(),
-                         Format("the count line announces %s and the file ends after %d",
-                                Counted(routes, "route").c_str(), i));
-        return DB_SHORT;
-      }
-      auto route = std::make_unique<CRoute>();
-      route->DeleteAllPoints();
-      route->m_sName.clear();
-      int points = 0;
-      std::string refusal;
-      const int header = ParseRouteHeaderLine(line, route.get(), &points, &refusal);
-      if (header == DB_NO_MEMORY) return DB_NO_MEMORY;
-      const std::string record = route->m_sName.empty()
-                                     ? Format("Route %d", i + 1)
-                                     : Format("Route \"%s\"", route->m_sName.c_str());
-      if (header != DB_OK) {
-        RefuseImportLine(record, reader.LineNumber(), refusal);
-        return header;
-      }
-      for (int k = 0; k < points; ++k) {
-        if (!reader.ReadLine(&line)) {
-          RefuseImportLine(record, reader.NextLineNumber(),
-                           Format("the header line announces %s and the file ends after %d",
-                                  Counted(points, "point").c_str(), k));
-          return DB_SHORT;
-        }
-        CWaypoint w;
-        w.m_sName.clear();
-        const int parsed = ParseWaypointLine(line, &w, &refusal);
-        if (parsed == DB_NO_MEMORY) return DB_NO_MEMORY;
-        if (parsed != DB_OK) {
-          RefuseImportLine(
-              record + (w.m_sName.empty() ? Format(", point %d", k + 1)
-                                          : Format(", waypoint \"%s\"", w.m_sName.c_str())),
-              reader.LineNumber(), refusal);
-          return parsed;
-        }
-        const int appended = route->AppendWaypoint(w);
-        if (appended != 1) return appended;
-      }
-      found.push_back(std::move(route));
-    }
-    // The count line tells how many routes the file holds: a line after
-    // the last is a route it does not count, or a damaged file.
-    if (reader.ReadLine(&line) && !(line.empty() && reader.RestIsBlank())) {
-      RefuseImportLine(std::string(), reader.LineNumber(),
-                       Format("the count line announces %s and the file goes on after %s",
-                              Counted(routes, "route").c_str(), routes == 1 ? "it" : "them"));
+  for (int i = 0; i < routes; ++i) {
+    if (!reader.ReadLine(&line)) {
+      RefuseImportLine(std::string(), reader.NextLineNumber(),
+                       Format("the count line announces %s and the file ends after %d",
+                              Counted(routes, "route").c_str(), i));
       return DB_SHORT;
     }
-    const int taken = list->TakeItems(found, false);
-    if (taken != 1) return taken;
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
+    auto route = std::make_unique<CRoute>();
+    route->DeleteAllPoints();
+    route->m_sName.clear();
+    int points = 0;
+    std::string refusal;
+    const int header = ParseRouteHeaderLine(line, route.get(), &points, &refusal);
+    if (header == DB_NO_MEMORY) return DB_NO_MEMORY;
+    const std::string record = route->m_sName.empty()
+                                   ? Format("Route %d", i + 1)
+                                   : Format("Route \"%s\"", route->m_sName.c_str());
+    if (header != DB_OK) {
+      RefuseImportLine(record, reader.LineNumber(), refusal);
+      return header;
+    }
+    for (int k = 0; k < points; ++k) {
+      if (!reader.ReadLine(&line)) {
+        RefuseImportLine(record, reader.NextLineNumber(),
+                         Format("the header line announces %s and the file ends after %d",
+                                Counted(points, "point").c_str(), k));
+        return DB_SHORT;
+      }
+      CWaypoint w;
+      w.m_sName.clear();
+      const int parsed = ParseWaypointLine(line, &w, &refusal);
+      if (parsed == DB_NO_MEMORY) return DB_NO_MEMORY;
+      if (parsed != DB_OK) {
+        RefuseImportLine(
+            record + (w.m_sName.empty() ? Format(", point %d", k + 1)
+                                        : Format(", waypoint \"%s\"", w.m_sName.c_str())),
+            reader.LineNumber(), refusal);
+        return parsed;
+      }
+      const int appended = route->AppendWaypoint(w);
+      if (appended != 1) return appended;
+    }
+    found.push_back(std::move(route));
+  }
+  // The count line tells how many routes the file holds: a line after
+  // the last is a route it does not count, or a damaged file.
+  if (reader.ReadLine(&line) && !(line.empty() && reader.RestIsBlank())) {
+    RefuseImportLine(std::string(), reader.LineNumber(),
+                     Format("the count line announces %s and the file goes on after %s",
+                            Counted(routes, "route").c_str(), routes == 1 ? "it" : "them"));
+    return DB_SHORT;
   }
   return DB_OK;
+}
+
+}  // namespace
+
+int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
+  // The routes read are in no database until they replace the list's: a
+  // failed import leaves the database and whether it is saved as they were.
+  return ImportTextDatabase(path, list, DB_SHORT, false, ReadRouteRecords);
 }
 
 int CRouteFile::ExportText(const std::string& path, const CRouteList* list) {
   return ExportTextDatabase(path, list, true, [](const CRoute& r, std::string& out) {
     std::string line;
     FormatRouteHeaderLine(&r, line);
-    out += line;
-    out += "\r\n";
+    AddTextLine(out, line);
     for (int k = 1; k <= r.GetCount(); ++k) {
       FormatWaypointLine(&r.GetRouteWaypoint(k)->m_Waypoint, line);
-      out += line;
-      out += "\r\n";
+      AddTextLine(out, line);
     }
   });
 }

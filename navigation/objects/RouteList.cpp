@@ -56,19 +56,6 @@ CRouteRunState CRouteList::RunStateOf(const CRoute* route) {
   return r ? CRouteRunState(r) : CRouteRunState();
 }
 
-void CRouteList::MakeUniqueRouteName(std::string& name) const {
-  if (GetCount() == 0) {
-    name = Format("%s1", "R");
-    return;
-  }
-  for (int n = GetCount() + 1;; ++n) {
-    name = Format("%s%d", "R", n);
-    bool taken = false;
-    for (int i = 1; i <= GetCount() && !taken; ++i) taken = GetListItemAt(i)->m_sName == name;
-    if (!taken) return;
-  }
-}
-
 int CRouteList::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
   if (!m_bDisplay) return 1;
   for (int i = 1; i <= GetCount(); ++i) {

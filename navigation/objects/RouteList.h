@@ -39,7 +39,7 @@ class CRouteList : public CDatabaseList<CRoute, CRouteList, CRouteFile> {
   int GetCurrentRoute() const { return m_nCurrent; }
   void SetCurrentRoute(int n) { m_nCurrent = n; }
 
-  void MakeUniqueRouteName(std::string& name) const;
+  void MakeUniqueRouteName(std::string& name) const { name = UniqueItemName("R"); }
   void MakeNewDatabaseName(std::string& name) const { name = DefaultDatabaseName(); }
 
   int Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const;

@@ -92,53 +92,43 @@ void FormatWaypointLine(const CWaypoint* w, std::string& line) {
 }
 
 int CWaypointFile::ImportText(const std::string& path, CWaypointList* list) {
-  SetImportRefusal("");
-  if (!list) return DB_NO_MEMORY;
-  CDatabaseTextReader reader;
-  const int opened = reader.Open(path);
-  if (opened != DB_OK) return opened;
-  if (!reader.ReadHeader()) return DB_BAD_TEXT_HEADER;
-  try {
-    // Everything is read before the list is touched, so a failure leaves the
-    // list as it was.
-    std::vector<std::unique_ptr<CWaypoint>> found;
-    std::string line;
-    while (reader.ReadLine(&line)) {
-      // Line ends after the last record are no record.
-      if (line.empty() && reader.RestIsBlank()) break;
-      auto w = std::make_unique<CWaypoint>();
-      std::string refusal;
-      const int parsed = ParseWaypointLine(line, w.get(), &refusal);
-      if (parsed == DB_NO_MEMORY) return DB_NO_MEMORY;
-      if (parsed != DB_OK) {
-        RefuseImportLine(
-            w->m_sName.empty() ? std::string() : Format("Waypoint \"%s\"", w->m_sName.c_str()),
-            reader.LineNumber(), refusal);
-        return parsed;
-      }
-      bool duplicate = false;
-      for (int i = 1; i <= list->GetCount() && !duplicate; ++i)
-        duplicate = SameInText(*list->GetListItemAt(i), *w);
-      for (const auto& f : found) {
-        if (duplicate) break;
-        duplicate = SameInText(*f, *w);
-      }
-      if (!duplicate) found.push_back(std::move(w));
-    }
-    const int taken = list->TakeItems(found, true);
-    if (taken != 1) return taken;
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
-  return DB_OK;
+  // Everything is read before the list is touched, so a failure leaves the
+  // list as it was.
+  return ImportTextDatabase(
+      path, list, DB_BAD_TEXT_HEADER, true,
+      [list](CDatabaseTextReader& reader, std::vector<std::unique_ptr<CWaypoint>>& found) {
+        std::string line;
+        while (reader.ReadLine(&line)) {
+          // Line ends after the last record are no record.
+          if (line.empty() && reader.RestIsBlank()) break;
+          auto w = std::make_unique<CWaypoint>();
+          std::string refusal;
+          const int parsed = ParseWaypointLine(line, w.get(), &refusal);
+          if (parsed == DB_NO_MEMORY) return DB_NO_MEMORY;
+          if (parsed != DB_OK) {
+            RefuseImportLine(
+                w->m_sName.empty() ? std::string() : Format("Waypoint \"%s\"", w->m_sName.c_str()),
+                reader.LineNumber(), refusal);
+            return parsed;
+          }
+          bool duplicate = false;
+          for (int i = 1; i <= list->GetCount() && !duplicate; ++i)
+            duplicate = SameInText(*list->GetListItemAt(i), *w);
+          for (const auto& f : found) {
+            if (duplicate) break;
+            duplicate = SameInText(*f, *w);
+          }
+          if (!duplicate) found.push_back(std::move(w));
+        }
+        return DB_OK;
+      });
 }
 
 int CWaypointFile::ExportText(const std::string& path, const CWaypointList* list) {
   return ExportTextDatabase(path, list, false, [](const CWaypoint& w, std::string& out) {
     std::string line;
     FormatWaypointLine(&w, line);
-    out += line;
-    out += "\r\n";
+    AddTextLine(out, line);
   });
 }
 

@@ -47,19 +47,6 @@ bool CWaypointList::SetActiveWaypoint(int n) {
   return true;
 }
 
-void CWaypointList::MakeUniqueWaypointName(std::string& name) const {
-  if (GetCount() == 0) {
-    name = "WP1";
-    return;
-  }
-  for (int n = GetCount() + 1;; ++n) {
-    name = Format("WP%d", n);
-    bool taken = false;
-    for (int i = 1; i <= GetCount() && !taken; ++i) taken = GetListItemAt(i)->m_sName == name;
-    if (!taken) return;
-  }
-}
-
 void CWaypointList::RenumberWaypointNames() {
   for (int i = 1; i <= GetCount(); ++i) {
     const std::string& s = GetListItemAt(i)->m_sName;

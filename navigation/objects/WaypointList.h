@@ -35,7 +35,7 @@ class CWaypointList : public CDatabaseList<CWaypoint, CWaypointList, CWaypointFi
   // none and the answer is false.
   bool SetActiveWaypoint(int n);
 
-  void MakeUniqueWaypointName(std::string& name) const;
+  void MakeUniqueWaypointName(std::string& name) const { name = UniqueItemName("WP"); }
   void MakeUniqueDatabaseName(std::string& name) const { name = DefaultDatabaseName(); }
   void RenumberWaypointNames();
 
