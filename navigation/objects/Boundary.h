@@ -104,9 +104,6 @@ class CBoundary {
 
  private:
   friend class CBoundaryList;  // it says which database the boundary is in
-  template <class T>
-  friend void SwapObjects(std::vector<T*>& a, CSaveRevision& aRevision, std::vector<T*>& b,
-                          CSaveRevision& bRevision);
   // A mark edit changes the database that holds the boundary (none for a
   // boundary of no list: a working copy, a boundary being drawn or read).
   void CountChange() {

@@ -5,7 +5,7 @@
 
 #include "foundation/AngleFormat.h"
 #include "navigation/objects/BoundaryList.h"
-#include "navigation/objects/DatabaseKind.h"
+#include "navigation/objects/DatabaseListFile.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -33,6 +33,11 @@ const std::vector<TextFieldDef>& MarkLayout() {
   };
   return layout;
 }
+
+// A boundary in a list holds this reserved value whatever its record says:
+// a boundary enters a list as a copy, and CBoundary::Copy leaves the
+// reserved value behind.
+constexpr uint32_t kReservedInList = 0;
 
 void ApplyHeader(CBoundary& b, const BoundaryHeaderRecord& h) {
   b.m_sName = h.name;
@@ -125,105 +130,89 @@ void FormatBoundaryMarkLine(const CBoundaryMark& m, std::string& line) {
          Format(",%d,%d,%08u", m.m_nLabelMode, m.m_nSymbol, m.m_nReserved);
 }
 
-int CBoundaryFile::ImportText(const std::string& path, CBoundaryList* list) {
-  SetImportRefusal("");
-  if (!list) return DB_NO_MEMORY;
-  CDatabaseTextReader reader;
-  const int opened = reader.Open(path);
-  if (opened != DB_OK) return opened;
-  // A file without banner and version line is not a boundary file: the open
-  // database is kept.
-  if (!reader.ReadHeader()) return DB_BAD_TEXT_HEADER;
-  try {
-    // Read into a list of our own, so that a failure leaves the open
-    // database as it was.
-    CBoundaryList imported;
-    CBoundary scratch;
-    std::string line;
-    while (reader.ReadLine(&line)) {
-      // Line ends after the last record are no record.
-      if (line.empty() && reader.RestIsBlank()) break;
-      BoundaryHeaderRecord header;
-      std::string refusal;
-      const int parsed = ParseBoundaryHeaderLine(line, &header, &refusal);
-      if (parsed != DB_OK) {
-        const int count = imported.GetCount();
-        CBoundaryMark extra;
-        if (count > 0 && ParseBoundaryMarkLine(line, extra) == DB_OK) {
-          // A mark line where the next header should be: the boundary
-          // before holds more marks than its header line says.
-          const CBoundary* last = imported.GetBoundary(count);
-          RefuseImportLine(Format("Boundary \"%s\"", last->m_sName.c_str()), reader.LineNumber(),
-                           Format("the header line announces %s and a mark line follows %s",
-                                  Counted(last->GetCount(), "mark").c_str(),
-                                  last->GetCount() == 1 ? "it" : "them"));
-        } else {
-          RefuseImportLine(header.name.empty() ? Format("Boundary %d", count + 1)
-                                               : Format("Boundary \"%s\"", header.name.c_str()),
-                           reader.LineNumber(), refusal);
-        }
+namespace {
+
+// The records of a boundary text file after its header: per boundary its
+// header line and its mark lines.
+int ReadBoundaryRecords(CDatabaseTextReader& reader,
+                        std::vector<std::unique_ptr<CBoundary>>& found) {
+  std::string line;
+  while (reader.ReadLine(&line)) {
+    // Line ends after the last record are no record.
+    if (line.empty() && reader.RestIsBlank()) break;
+    BoundaryHeaderRecord header;
+    std::string refusal;
+    const int parsed = ParseBoundaryHeaderLine(line, &header, &refusal);
+    if (parsed != DB_OK) {
+      const int count = int(found.size());
+      CBoundaryMark extra;
+      if (count > 0 && ParseBoundaryMarkLine(line, extra) == DB_OK) {
+        // A mark line where the next header should be: the boundary
+        // before holds more marks than its header line says.
+        const CBoundary* last = found.back().get();
+        RefuseImportLine(Format("Boundary \"%s\"", last->m_sName.c_str()), reader.LineNumber(),
+                         Format("the header line announces %s and a mark line follows %s",
+                                Counted(last->GetCount(), "mark").c_str(),
+                                last->GetCount() == 1 ? "it" : "them"));
+      } else {
+        RefuseImportLine(header.name.empty() ? Format("Boundary %d", count + 1)
+                                             : Format("Boundary \"%s\"", header.name.c_str()),
+                         reader.LineNumber(), refusal);
+      }
+      return DB_SHORT;
+    }
+    const std::string record = Format("Boundary \"%s\"", header.name.c_str());
+    auto boundary = std::make_unique<CBoundary>();
+    ApplyHeader(*boundary, header);
+    boundary->m_nReserved = kReservedInList;
+    for (int k = 0; k < header.markCount; ++k) {
+      if (!reader.ReadLine(&line)) {
+        RefuseImportLine(record, reader.NextLineNumber(),
+                         Format("the header line announces %s and the file ends after %d",
+                                Counted(header.markCount, "mark").c_str(), k));
         return DB_SHORT;
       }
-      const std::string record = Format("Boundary \"%s\"", header.name.c_str());
-      scratch.RemoveAllMarks();
-      ApplyHeader(scratch, header);
-      for (int k = 0; k < header.markCount; ++k) {
-        if (!reader.ReadLine(&line)) {
-          RefuseImportLine(record, reader.NextLineNumber(),
-                           Format("the header line announces %s and the file ends after %d",
-                                  Counted(header.markCount, "mark").c_str(), k));
-          return DB_SHORT;
-        }
-        CBoundaryMark mark;
-        mark.m_sName.clear();
-        const int read = ParseBoundaryMarkLine(line, mark, &refusal);
-        if (read != DB_OK) {
-          // A line that is no mark where the header announces one: its
-          // words, and how many marks were there.
-          BoundaryHeaderRecord next;
-          if (read == DB_SHORT && ParseBoundaryHeaderLine(line, &next) == DB_OK)
-            refusal = Format("the header line announces %s and %d %s there",
-                             Counted(header.markCount, "mark").c_str(), k, k == 1 ? "is" : "are");
-          RefuseImportLine(
-              record + (mark.m_sName.empty() ? Format(", mark %d", k + 1)
-                                             : Format(", mark \"%s\"", mark.m_sName.c_str())),
-              reader.LineNumber(), refusal);
-          return read;
-        }
-        if (scratch.AddMark(mark) != 1) return DB_NO_MEMORY;
+      CBoundaryMark mark;
+      mark.m_sName.clear();
+      const int read = ParseBoundaryMarkLine(line, mark, &refusal);
+      if (read != DB_OK) {
+        // A line that is no mark where the header announces one: its
+        // words, and how many marks were there.
+        BoundaryHeaderRecord next;
+        if (read == DB_SHORT && ParseBoundaryHeaderLine(line, &next) == DB_OK)
+          refusal = Format("the header line announces %s and %d %s there",
+                           Counted(header.markCount, "mark").c_str(), k, k == 1 ? "is" : "are");
+        RefuseImportLine(
+            record + (mark.m_sName.empty() ? Format(", mark %d", k + 1)
+                                           : Format(", mark \"%s\"", mark.m_sName.c_str())),
+            reader.LineNumber(), refusal);
+        return read;
       }
-      if (imported.AddBoundary(scratch) != 1) return DB_NO_MEMORY;
+      if (boundary->AddMark(mark) != 1) return DB_NO_MEMORY;
     }
-    list->RemoveAll();
-    list->SwapBoundaries(imported);
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
+    found.push_back(std::move(boundary));
   }
   return DB_OK;
 }
 
+}  // namespace
+
+int CBoundaryFile::ImportText(const std::string& path, CBoundaryList* list) {
+  // A file without banner and version line is not a boundary file; a
+  // failure anywhere leaves the open database as it was.
+  return ImportTextDatabase(path, list, DB_BAD_TEXT_HEADER, false, ReadBoundaryRecords);
+}
+
 int CBoundaryFile::ExportText(const std::string& path, const CBoundaryList* list) {
-  if (!list) return DB_NO_MEMORY;
-  // An export of nothing writes nothing and keeps whatever file is there.
-  if (list->GetCount() == 0) return DB_OK;
-  try {
-    std::string out = DatabaseTextHeader();
+  return ExportTextDatabase(path, list, false, [](const CBoundary& b, std::string& out) {
     std::string line;
-    for (int i = 1; i <= list->GetCount(); ++i) {
-      const CBoundary* b = list->GetBoundary(i);
-      FormatBoundaryHeaderLine(*b, line);
-      out += line;
-      out += "\r\n";
-      for (int k = 1; k <= b->GetCount(); ++k) {
-        FormatBoundaryMarkLine(*b->GetMark(k), line);
-        out += line;
-        out += "\r\n";
-      }
+    FormatBoundaryHeaderLine(b, line);
+    AddTextLine(out, line);
+    for (int k = 1; k <= b.GetCount(); ++k) {
+      FormatBoundaryMarkLine(*b.GetMark(k), line);
+      AddTextLine(out, line);
     }
-    return SaveDatabaseFile(path, out);
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
+  });
 }
 
 int CBoundaryFile::ReadBoundary(CBoundedReader& in, CBoundary& out) {
@@ -262,52 +251,26 @@ int CBoundaryFile::WriteBoundary(CByteWriter& out, const CBoundary& b) {
   }
 }
 
+int CBoundaryFile::ReadListBoundary(CBoundedReader& in, CBoundary& out) {
+  const int read = ReadBoundary(in, out);
+  out.m_nReserved = kReservedInList;
+  return read;
+}
+
 int CBoundaryFile::Read(const std::string& path, CBoundaryList* list) {
-  if (!list) return DB_NO_MEMORY;
-  CBoundedReader in;
-  const int loaded = LoadDatabaseFile(path, &in);
-  if (loaded != DB_OK) return loaded;
-  return Read(in, list, DatabaseKindOfName(path));
+  return ReadNativeDatabase(path, list, kKind, false, [this](CBoundedReader& in, CBoundary& b) {
+    return ReadListBoundary(in, b);
+  });
 }
 
 int CBoundaryFile::Read(CBoundedReader& in, CBoundaryList* list, unsigned nameKind) {
-  if (!list) return DB_NO_MEMORY;
-  if (IsOtherDatabaseKind(in, kBoundaryDatabase, nameKind)) return DB_OTHER_KIND;
-  int32_t count = 0;
-  if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
-  try {
-    CBoundaryList read;
-    CBoundary scratch;
-    for (int32_t i = 0; i < count; ++i) {
-      const int r = ReadBoundary(in, scratch);
-      if (r != 1) return r;
-      if (read.AddBoundary(scratch) != 1) return DB_NO_MEMORY;
-    }
-    // The last boundary ends the file: bytes after it are a damaged file or
-    // one of another kind.
-    if (!in.AtEnd()) return DB_SHORT;
-    list->RemoveAll();
-    list->SwapBoundaries(read);
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
-  list->SetModified(false);
-  return DB_OK;
+  return ReadNativeDatabase(
+      in, list, kKind, nameKind, false,
+      [this](CBoundedReader& in, CBoundary& b) { return ReadListBoundary(in, b); });
 }
 
 int CBoundaryFile::Write(const std::string& path, const CBoundaryList* list) {
-  if (!list) return DB_NO_MEMORY;
-  // An empty database is a file too (a count of 0 and no records): the
-  // database stays where its name says, to be opened again.
-  try {
-    CByteWriter out;
-    PutDatabaseHeader(out, list->GetCount());
-    for (int i = 1; i <= list->GetCount(); ++i) {
-      const int r = WriteBoundary(out, *list->GetBoundary(i));
-      if (r != 1) return r;
-    }
-    return SaveDatabaseFile(path, out.Bytes());
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
+  return WriteNativeDatabase(path, list, [this](CByteWriter& out, const CBoundary& b, int) {
+    return WriteBoundary(out, b);
+  });
 }

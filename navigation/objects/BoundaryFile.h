@@ -9,6 +9,7 @@
 
 #include "navigation/objects/Boundary.h"
 #include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/DatabaseKind.h"
 #include "navigation/objects/DatabaseRecords.h"
 
 class CBoundaryList;
@@ -18,6 +19,7 @@ constexpr int kBoundaryMarkFields = 7;
 
 class CBoundaryFile {
  public:
+  static constexpr unsigned kKind = kBoundaryDatabase;
   // Replaces the boundaries of the list by those of a text-form file (the
   // record grammar of DatabaseFile.h): each header line is followed by as
   // many mark lines as it announces, never more or fewer. 1; -11; -12; -17
@@ -37,13 +39,18 @@ class CBoundaryFile {
   // The same from a native file's bytes; nameKind is the kind the file's
   // name gives (DatabaseKindOfName), 0 for none.
   int Read(CBoundedReader& in, CBoundaryList* list, unsigned nameKind = 0);
-  // 1; -11; -13; -19 (an empty list deletes the file).
+  // 1; -11; -13. An empty list writes a file of no boundaries. Written
+  // whole, the database is saved.
   int Write(const std::string& path, const CBoundaryList* list);
 
   // One native record (DatabaseRecords.h) read into a boundary: 1, or -18
   // when the file ends inside it; or a boundary written as one.
   int ReadBoundary(CBoundedReader& file, CBoundary& out);
   int WriteBoundary(CByteWriter& file, const CBoundary& boundary);
+
+ private:
+  // ReadBoundary for a boundary the list takes.
+  int ReadListBoundary(CBoundedReader& file, CBoundary& out);
 };
 
 // Read a header line of nine fields and a mark line of seven (UTF-8, the

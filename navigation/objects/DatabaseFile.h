@@ -181,6 +181,11 @@ class CDatabaseTextReader {
 
 // The start of every text-form file: banner and version line, CR LF ends.
 std::string DatabaseTextHeader();
+// A record line added to a text-form file, with its CR LF end.
+inline void AddTextLine(std::string& out, const std::string& line) {
+  out += line;
+  out += "\r\n";
+}
 
 // --- native form ----------------------------------------------------------------
 

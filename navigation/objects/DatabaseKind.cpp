@@ -9,6 +9,12 @@
 
 namespace {
 
+constexpr tagDatabaseKindInfo kKinds[] = {
+    {kWaypointDatabase, "WPT", "WDB"},
+    {kRouteDatabase, "RTE", "RDB"},
+    {kBoundaryDatabase, "BDY", "BDB"},
+};
+
 // Reads every record of the count as one kind; true when all are whole and
 // the file ends with the last.
 template <class ReadOne>
@@ -22,6 +28,17 @@ bool FitsExactly(const uint8_t* data, size_t size, ReadOne readOne) {
 }
 
 }  // namespace
+
+const tagDatabaseKindInfo* DatabaseKindInfo(unsigned kind) {
+  for (const tagDatabaseKindInfo& k : kKinds)
+    if (k.kind == kind) return &k;
+  return nullptr;
+}
+
+const char* DatabaseKindExtension(unsigned kind) {
+  const tagDatabaseKindInfo* k = DatabaseKindInfo(kind);
+  return k ? k->extension : "";
+}
 
 unsigned NativeDatabaseKinds(const uint8_t* data, size_t size) {
   // The records are read as records only: no list object is made, so no
@@ -62,9 +79,8 @@ unsigned DatabaseKindOfName(const std::string& path) {
   const size_t dot = p.rfind('.');
   if (dot == std::string::npos || p.find('/', dot) != std::string::npos) return 0;
   const std::string_view extension = std::string_view(p).substr(dot + 1);
-  if (text::EqualsNoCase(extension, "WPT")) return kWaypointDatabase;
-  if (text::EqualsNoCase(extension, "RTE")) return kRouteDatabase;
-  if (text::EqualsNoCase(extension, "BDY")) return kBoundaryDatabase;
+  for (const tagDatabaseKindInfo& k : kKinds)
+    if (text::EqualsNoCase(extension, k.extension)) return k.kind;
   return 0;
 }
 

@@ -20,6 +20,18 @@ constexpr unsigned kWaypointDatabase = 1u;
 constexpr unsigned kRouteDatabase = 2u;
 constexpr unsigned kBoundaryDatabase = 4u;
 
+// The table of kinds: each kind's bit, the extension of its native files
+// (in its own data folder) and the prefix of a new database's default name.
+struct tagDatabaseKindInfo {
+  unsigned kind;
+  const char* extension;
+  const char* namePrefix;
+};
+// The row of a kind bit (null for anything else).
+const tagDatabaseKindInfo* DatabaseKindInfo(unsigned kind);
+// "WPT", "RTE", "BDY"; empty for no kind.
+const char* DatabaseKindExtension(unsigned kind);
+
 // The kinds whose records the bytes of a native file fit exactly (0 when
 // none: a damaged or short file; several for the header of an empty
 // database). Touches no list and no modified flag.

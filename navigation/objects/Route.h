@@ -168,9 +168,6 @@ class CRoute {
 
  private:
   friend class CRouteList;  // it says which database the route is in
-  template <class T>
-  friend void SwapObjects(std::vector<T*>& a, CSaveRevision& aRevision, std::vector<T*>& b,
-                          CSaveRevision& bRevision);
   // A point edit changes the database that holds the route (none for a
   // route of no list: a working copy, a route being read).
   void CountChange() {

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "navigation/objects/DatabaseKind.h"
+#include "navigation/objects/DatabaseListFile.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointFile.h"
 #include "platform/core/Text.h"
@@ -97,14 +97,13 @@ void FormatRouteHeaderLine(const CRoute* r, std::string& line) {
                 r->GetColour(false), r->GetColour(true), r->m_nReserved, r->GetCount());
 }
 
-int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
-  SetImportRefusal("");
-  if (!list) return DB_NO_MEMORY;
-  CDatabaseTextReader reader;
-  const int opened = reader.Open(path);
-  if (opened != DB_OK) return opened;
+namespace {
+
+// The records of a route text file after its header: the count line, then
+// per route its header line and its point lines.
+int ReadRouteRecords(CDatabaseTextReader& reader, std::vector<std::unique_ptr<CRoute>>& found) {
   std::string line;
-  if (!reader.ReadHeader() || !reader.ReadLine(&line)) return DB_SHORT;
+  if (!reader.ReadLine(&line)) return DB_SHORT;
   int routes = 0;
   {
     std::vector<TextFieldValue> f;
@@ -120,99 +119,79 @@ int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
     }
     routes = int(f[0].integer);
   }
-  // The routes read are in no database until they replace the list's: a
-  // failed import leaves the database and whether it is saved as they were.
-  try {
-    // The routes are read into a list of their own first, so that a file
-    // that fails half way leaves the open database as it was.
-    std::vector<std::unique_ptr<CRoute>> found;
-    for (int i = 0; i < routes; ++i) {
-      if (!reader.ReadLine(&line)) {
-        RefuseImportLine(std::string(), reader.NextLineNumber(),
-                         Format("the count line announces %s and the file ends after %d",
-                                Counted(routes, "route").c_str(), i));
-        return DB_SHORT;
-      }
-      auto route = std::make_unique<CRoute>();
-      route->DeleteAllPoints();
-      route->m_sName.clear();
-      int points = 0;
-      std::string refusal;
-      const int header = ParseRouteHeaderLine(line, route.get(), &points, &refusal);
-      if (header == DB_NO_MEMORY) return DB_NO_MEMORY;
-      const std::string record = route->m_sName.empty()
-                                     ? Format("Route %d", i + 1)
-                                     : Format("Route \"%s\"", route->m_sName.c_str());
-      if (header != DB_OK) {
-        RefuseImportLine(record, reader.LineNumber(), refusal);
-        return header;
-      }
-      for (int k = 0; k < points; ++k) {
-        if (!reader.ReadLine(&line)) {
-          RefuseImportLine(record, reader.NextLineNumber(),
-                           Format("the header line announces %s and the file ends after %d",
-                                  Counted(points, "point").c_str(), k));
-          return DB_SHORT;
-        }
-        CWaypoint w;
-        w.m_sName.clear();
-        const int parsed = ParseWaypointLine(line, &w, &refusal);
-        if (parsed == DB_NO_MEMORY) return DB_NO_MEMORY;
-        if (parsed != DB_OK) {
-          RefuseImportLine(
-              record + (w.m_sName.empty() ? Format(", point %d", k + 1)
-                                          : Format(", waypoint \"%s\"", w.m_sName.c_str())),
-              reader.LineNumber(), refusal);
-          return parsed;
-        }
-        const int appended = route->AppendWaypoint(w);
-        if (appended != 1) return appended;
-      }
-      found.push_back(std::move(route));
-    }
-    // The count line tells how many routes the file holds: a line after
-    // the last is a route it does not count, or a damaged file.
-    if (reader.ReadLine(&line) && !(line.empty() && reader.RestIsBlank())) {
-      RefuseImportLine(std::string(), reader.LineNumber(),
-                       Format("the count line announces %s and the file goes on after %s",
-                              Counted(routes, "route").c_str(), routes == 1 ? "it" : "them"));
+  for (int i = 0; i < routes; ++i) {
+    if (!reader.ReadLine(&line)) {
+      RefuseImportLine(std::string(), reader.NextLineNumber(),
+                       Format("the count line announces %s and the file ends after %d",
+                              Counted(routes, "route").c_str(), i));
       return DB_SHORT;
     }
-    CRouteList imported;
-    for (const auto& r : found) {
-      const int added = imported.AddRoute(r.get());
-      if (added != 1) return added;
+    auto route = std::make_unique<CRoute>();
+    route->DeleteAllPoints();
+    route->m_sName.clear();
+    int points = 0;
+    std::string refusal;
+    const int header = ParseRouteHeaderLine(line, route.get(), &points, &refusal);
+    if (header == DB_NO_MEMORY) return DB_NO_MEMORY;
+    const std::string record = route->m_sName.empty()
+                                   ? Format("Route %d", i + 1)
+                                   : Format("Route \"%s\"", route->m_sName.c_str());
+    if (header != DB_OK) {
+      RefuseImportLine(record, reader.LineNumber(), refusal);
+      return header;
     }
-    list->DeleteAllListItems();
-    list->SwapRoutes(imported);
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
+    for (int k = 0; k < points; ++k) {
+      if (!reader.ReadLine(&line)) {
+        RefuseImportLine(record, reader.NextLineNumber(),
+                         Format("the header line announces %s and the file ends after %d",
+                                Counted(points, "point").c_str(), k));
+        return DB_SHORT;
+      }
+      CWaypoint w;
+      w.m_sName.clear();
+      const int parsed = ParseWaypointLine(line, &w, &refusal);
+      if (parsed == DB_NO_MEMORY) return DB_NO_MEMORY;
+      if (parsed != DB_OK) {
+        RefuseImportLine(
+            record + (w.m_sName.empty() ? Format(", point %d", k + 1)
+                                        : Format(", waypoint \"%s\"", w.m_sName.c_str())),
+            reader.LineNumber(), refusal);
+        return parsed;
+      }
+      const int appended = route->AppendWaypoint(w);
+      if (appended != 1) return appended;
+    }
+    found.push_back(std::move(route));
+  }
+  // The count line tells how many routes the file holds: a line after
+  // the last is a route it does not count, or a damaged file.
+  if (reader.ReadLine(&line) && !(line.empty() && reader.RestIsBlank())) {
+    RefuseImportLine(std::string(), reader.LineNumber(),
+                     Format("the count line announces %s and the file goes on after %s",
+                            Counted(routes, "route").c_str(), routes == 1 ? "it" : "them"));
+    return DB_SHORT;
   }
   return DB_OK;
 }
 
-int CRouteFile::ExportText(const std::string& path, CRouteList* list) {
-  if (!list) return DB_NO_MEMORY;
-  if (list->GetCount() == 0) return DB_OK;
-  try {
-    std::string out = DatabaseTextHeader();
-    out += Format("%d\r\n", list->GetCount());
+}  // namespace
+
+int CRouteFile::ImportText(const std::string& path, CRouteList* list) {
+  // The routes read are in no database until they replace the list's: a
+  // failed import leaves the database and whether it is saved as they were.
+  return ImportTextDatabase(path, list, DB_SHORT, false, ReadRouteRecords);
+}
+
+int CRouteFile::ExportText(const std::string& path, const CRouteList* list) {
+  return ExportTextDatabase(path, list, true, [](const CRoute& r, std::string& out) {
     std::string line;
-    for (int i = 1; i <= list->GetCount(); ++i) {
-      const CRoute* r = list->GetListItemAt(i);
-      FormatRouteHeaderLine(r, line);
-      out += line;
-      out += "\r\n";
-      for (int k = 1; k <= r->GetCount(); ++k) {
-        FormatWaypointLine(&r->GetRouteWaypoint(k)->m_Waypoint, line);
-        out += line;
-        out += "\r\n";
-      }
+    FormatRouteHeaderLine(&r, line);
+    AddTextLine(out, line);
+    for (int k = 1; k <= r.GetCount(); ++k) {
+      FormatWaypointLine(&r.GetRouteWaypoint(k)->m_Waypoint, line);
+      AddTextLine(out, line);
     }
-    return SaveDatabaseFile(path, out);
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
+  });
 }
 
 int CRouteFile::ReadRoute(CBoundedReader& in, CRoute* out) {
@@ -254,59 +233,21 @@ int CRouteFile::WriteRoute(CByteWriter& out, const CRoute* r) {
 }
 
 int CRouteFile::Read(const std::string& path, CRouteList* list) {
-  if (!list) return DB_NO_MEMORY;
-  CBoundedReader in;
-  const int loaded = LoadDatabaseFile(path, &in);
-  if (loaded != DB_OK) return loaded;
-  return Read(in, list, DatabaseKindOfName(path));
+  return ReadNativeDatabase(path, list, kKind, false, [this](CBoundedReader& in, CRoute& r) {
+    r.DeleteAllPoints();
+    return ReadRoute(in, &r);
+  });
 }
 
 int CRouteFile::Read(CBoundedReader& in, CRouteList* list, unsigned nameKind) {
-  if (!list) return DB_NO_MEMORY;
-  if (IsOtherDatabaseKind(in, kRouteDatabase, nameKind)) return DB_OTHER_KIND;
-  int32_t count = 0;
-  if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
-  // The whole file is read into a list of its own first and replaces the
-  // routes only when it was read whole: a damaged file leaves the list and
-  // whether it is saved as they were.
-  int result = DB_OK;
-  try {
-    CRouteList read;
-    for (int32_t i = 0; i < count && result == DB_OK; ++i) {
-      CRoute scratch;
-      scratch.DeleteAllPoints();
-      result = ReadRoute(in, &scratch);
-      if (result == 1) result = read.AddRoute(&scratch);
-    }
-    // The last route ends the file: bytes after it are a damaged file or
-    // one of another kind.
-    if (result == DB_OK && !in.AtEnd()) result = DB_SHORT;
-    if (result == DB_OK) {
-      list->DeleteAllListItems();
-      list->SwapRoutes(read);
-    }
-  } catch (const std::bad_alloc&) {
-    result = DB_NO_MEMORY;
-  }
-  if (result == DB_OK) list->SetModified(false);
-  return result;
+  return ReadNativeDatabase(in, list, kKind, nameKind, false,
+                            [this](CBoundedReader& in, CRoute& r) {
+                              r.DeleteAllPoints();
+                              return ReadRoute(in, &r);
+                            });
 }
 
-int CRouteFile::Write(const std::string& path, CRouteList* list) {
-  if (!list) return DB_NO_MEMORY;
-  // An empty database is a file too (a count of 0 and no records): the
-  // database stays where its name says, to be opened again.
-  try {
-    CByteWriter out;
-    PutDatabaseHeader(out, list->GetCount());
-    for (int i = 1; i <= list->GetCount(); ++i) {
-      const int r = WriteRoute(out, list->GetListItemAt(i));
-      if (r != 1) return r;
-    }
-    const int saved = SaveDatabaseFile(path, out.Bytes());
-    if (saved == DB_OK) list->SetModified(false);
-    return saved;
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
+int CRouteFile::Write(const std::string& path, const CRouteList* list) {
+  return WriteNativeDatabase(
+      path, list, [this](CByteWriter& out, const CRoute& r, int) { return WriteRoute(out, &r); });
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/DatabaseKind.h"
 #include "navigation/objects/DatabaseRecords.h"
 #include "navigation/objects/Route.h"
 
@@ -18,6 +19,7 @@ constexpr int kRouteHeaderFields = 11;
 
 class CRouteFile {
  public:
+  static constexpr unsigned kKind = kRouteDatabase;
   virtual ~CRouteFile() = default;
   // Replaces the routes of the list by those of a text-form file (the
   // record grammar of DatabaseFile.h): 1; -11; -12; -18 a short header, or a
@@ -29,7 +31,7 @@ class CRouteFile {
   int ImportText(const std::string& path, CRouteList* list);
   // 1; -11; -13; with an empty list nothing is written and an existing file
   // is kept.
-  int ExportText(const std::string& path, CRouteList* list);
+  int ExportText(const std::string& path, const CRouteList* list);
   // Replaces the routes by those of a native file: 1; -11; -12; -18 a short
   // file or one that goes on after its last route; -20 a database of another
   // kind (DatabaseKind.h: by its records, and for records that fit several
@@ -38,8 +40,9 @@ class CRouteFile {
   // The same from a native file's bytes; nameKind is the kind the file's
   // name gives (DatabaseKindOfName), 0 for none.
   int Read(CBoundedReader& in, CRouteList* list, unsigned nameKind = 0);
-  // 1; -11; -13; -19 (an empty list deletes the file).
-  int Write(const std::string& path, CRouteList* list);
+  // 1; -11; -13. An empty list writes a file of no routes. Written whole,
+  // the database is saved.
+  int Write(const std::string& path, const CRouteList* list);
 
   // One native record (DatabaseRecords.h) read into a route, or a route
   // written as one.

@@ -5,7 +5,6 @@
 // matched. The database is unsaved while the two differ, so a mutator that
 // bumps cannot leave a change unasked about at the end.
 #include <cstdint>
-#include <vector>
 
 class CSaveRevision {
  public:
@@ -58,26 +57,3 @@ class CObjectEdit {
   T* m_object = nullptr;
   CSaveRevision* m_database = nullptr;
 };
-
-// The edit handle of one of a database's objects (empty when the database
-// does not hold it).
-template <class T>
-CObjectEdit<T> EditOf(const std::vector<T*>& objects, const T* object, CSaveRevision* database) {
-  for (T* o : objects)
-    if (o == object) return {o, database};
-  return {};
-}
-
-// Two databases swap the objects they hold: each object then counts its
-// changes in its new database, and both databases changed unless neither
-// held any.
-template <class T>
-void SwapObjects(std::vector<T*>& a, CSaveRevision& aRevision, std::vector<T*>& b,
-                 CSaveRevision& bRevision) {
-  a.swap(b);
-  for (T* o : a) o->m_pDatabase = &aRevision;
-  for (T* o : b) o->m_pDatabase = &bRevision;
-  if (a.empty() && b.empty()) return;
-  aRevision.Bump();
-  bRevision.Bump();
-}

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/AngleFormat.h"
-#include "navigation/objects/DatabaseKind.h"
+#include "navigation/objects/DatabaseListFile.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/Text.h"
 
@@ -92,129 +92,64 @@ void FormatWaypointLine(const CWaypoint* w, std::string& line) {
 }
 
 int CWaypointFile::ImportText(const std::string& path, CWaypointList* list) {
-  SetImportRefusal("");
-  if (!list) return DB_NO_MEMORY;
-  CDatabaseTextReader reader;
-  const int opened = reader.Open(path);
-  if (opened != DB_OK) return opened;
-  if (!reader.ReadHeader()) return DB_BAD_TEXT_HEADER;
-  try {
-    // Everything is read before the list is touched, so a failure leaves the
-    // list as it was.
-    std::vector<std::unique_ptr<CWaypoint>> found;
-    std::string line;
-    while (reader.ReadLine(&line)) {
-      // Line ends after the last record are no record.
-      if (line.empty() && reader.RestIsBlank()) break;
-      auto w = std::make_unique<CWaypoint>();
-      std::string refusal;
-      const int parsed = ParseWaypointLine(line, w.get(), &refusal);
-      if (parsed == DB_NO_MEMORY) return DB_NO_MEMORY;
-      if (parsed != DB_OK) {
-        RefuseImportLine(
-            w->m_sName.empty() ? std::string() : Format("Waypoint \"%s\"", w->m_sName.c_str()),
-            reader.LineNumber(), refusal);
-        return parsed;
-      }
-      bool duplicate = false;
-      for (int i = 1; i <= list->GetCount() && !duplicate; ++i)
-        duplicate = SameInText(*list->GetListItemAt(i), *w);
-      for (const auto& f : found) {
-        if (duplicate) break;
-        duplicate = SameInText(*f, *w);
-      }
-      if (!duplicate) found.push_back(std::move(w));
-    }
-    const int before = list->GetCount();
-    for (const auto& w : found) {
-      if (list->Add(w.get()) != 1) {
-        while (list->GetCount() > before) list->RemoveAt(list->GetCount());
-        return DB_NO_MEMORY;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
-  return DB_OK;
+  // Everything is read before the list is touched, so a failure leaves the
+  // list as it was.
+  return ImportTextDatabase(
+      path, list, DB_BAD_TEXT_HEADER, true,
+      [list](CDatabaseTextReader& reader, std::vector<std::unique_ptr<CWaypoint>>& found) {
+        std::string line;
+        while (reader.ReadLine(&line)) {
+          // Line ends after the last record are no record.
+          if (line.empty() && reader.RestIsBlank()) break;
+          auto w = std::make_unique<CWaypoint>();
+          std::string refusal;
+          const int parsed = ParseWaypointLine(line, w.get(), &refusal);
+          if (parsed == DB_NO_MEMORY) return DB_NO_MEMORY;
+          if (parsed != DB_OK) {
+            RefuseImportLine(
+                w->m_sName.empty() ? std::string() : Format("Waypoint \"%s\"", w->m_sName.c_str()),
+                reader.LineNumber(), refusal);
+            return parsed;
+          }
+          bool duplicate = false;
+          for (int i = 1; i <= list->GetCount() && !duplicate; ++i)
+            duplicate = SameInText(*list->GetListItemAt(i), *w);
+          for (const auto& f : found) {
+            if (duplicate) break;
+            duplicate = SameInText(*f, *w);
+          }
+          if (!duplicate) found.push_back(std::move(w));
+        }
+        return DB_OK;
+      });
 }
 
-int CWaypointFile::ExportText(const std::string& path, CWaypointList* list) {
-  if (!list) return DB_NO_MEMORY;
-  // An export of nothing writes nothing and keeps whatever file is there.
-  if (list->GetCount() == 0) return DB_OK;
-  try {
-    std::string out = DatabaseTextHeader();
+int CWaypointFile::ExportText(const std::string& path, const CWaypointList* list) {
+  return ExportTextDatabase(path, list, false, [](const CWaypoint& w, std::string& out) {
     std::string line;
-    for (int i = 1; i <= list->GetCount(); ++i) {
-      FormatWaypointLine(list->GetListItemAt(i), line);
-      out += line;
-      out += "\r\n";
-    }
-    return SaveDatabaseFile(path, out);
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
+    FormatWaypointLine(&w, line);
+    AddTextLine(out, line);
+  });
 }
 
+namespace {
+int ReadWaypoint(CBoundedReader& in, CWaypoint& w) { return ReadWaypointRecord(in, &w); }
+}  // namespace
+
+// A native file's waypoints follow those of the list.
 int CWaypointFile::Read(const std::string& path, CWaypointList* list) {
-  if (!list) return DB_NO_MEMORY;
-  CBoundedReader in;
-  const int loaded = LoadDatabaseFile(path, &in);
-  if (loaded != DB_OK) return loaded;
-  return Read(in, list, DatabaseKindOfName(path));
+  return ReadNativeDatabase(path, list, kKind, true, ReadWaypoint);
 }
 
 int CWaypointFile::Read(CBoundedReader& in, CWaypointList* list, unsigned nameKind) {
-  if (!list) return DB_NO_MEMORY;
-  if (IsOtherDatabaseKind(in, kWaypointDatabase, nameKind)) return DB_OTHER_KIND;
-  int32_t count = 0;
-  if (!in.Skip(kDatabaseVersionFieldSize) || !in.ReadI32(&count)) return DB_SHORT;
-  try {
-    // The whole file is read before the list is touched: a damaged file
-    // leaves the list and the modified flag as they were.
-    std::vector<std::unique_ptr<CWaypoint>> read;
-    for (int32_t i = 0; i < count; ++i) {
-      auto w = std::make_unique<CWaypoint>();
-      const int r = ReadWaypointRecord(in, w.get());
-      if (r != 1) return r;
-      read.push_back(std::move(w));
-    }
-    // The last record ends the file: bytes after it are a damaged file or
-    // one of another kind.
-    if (!in.AtEnd()) return DB_SHORT;
-    const int before = list->GetCount();
-    for (const auto& w : read) {
-      if (list->Add(w.get()) != 1) {
-        while (list->GetCount() > before) list->RemoveAt(list->GetCount());
-        return DB_NO_MEMORY;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
-  list->SetModified(false);
-  return DB_OK;
+  return ReadNativeDatabase(in, list, kKind, nameKind, true, ReadWaypoint);
 }
 
-int CWaypointFile::Write(const std::string& path, CWaypointList* list) {
-  if (!list) return DB_NO_MEMORY;
-  // An empty database is a file too (a count of 0 and no records): the
-  // database stays where its name says, to be opened again.
-  try {
-    CByteWriter out;
-    PutDatabaseHeader(out, list->GetCount());
-    for (int i = 1; i <= list->GetCount(); ++i) {
-      const CWaypoint* w = list->GetListItemAt(i);
-      // The number written is the waypoint's place in the list.
-      CWaypoint record(*w);
-      record.m_nNumber = i;
-      const int r = WriteWaypointRecord(out, &record);
-      if (r != 1) return r;
-    }
-    const int saved = SaveDatabaseFile(path, out.Bytes());
-    if (saved == DB_OK) list->SetModified(false);
-    return saved;
-  } catch (const std::bad_alloc&) {
-    return DB_NO_MEMORY;
-  }
+int CWaypointFile::Write(const std::string& path, const CWaypointList* list) {
+  return WriteNativeDatabase(path, list, [](CByteWriter& out, const CWaypoint& w, int n) {
+    // The number written is the waypoint's place in the list.
+    CWaypoint record(w);
+    record.m_nNumber = n;
+    return WriteWaypointRecord(out, &record);
+  });
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "navigation/objects/DatabaseFile.h"
+#include "navigation/objects/DatabaseKind.h"
 #include "navigation/objects/DatabaseRecords.h"
 #include "navigation/objects/Waypoint.h"
 
@@ -17,6 +18,7 @@ constexpr int kWaypointLineFields = 10;
 
 class CWaypointFile {
  public:
+  static constexpr unsigned kKind = kWaypointDatabase;
   virtual ~CWaypointFile() = default;
   // Adds the waypoints of a text-form file (the record grammar of
   // DatabaseFile.h); lines that repeat a waypoint of the list or of the file
@@ -27,7 +29,7 @@ class CWaypointFile {
   int ImportText(const std::string& path, CWaypointList* list);
   // 1; -11; -13; with an empty list nothing is written and an existing file
   // is kept.
-  int ExportText(const std::string& path, CWaypointList* list);
+  int ExportText(const std::string& path, const CWaypointList* list);
   // Appends the waypoints of a native file: 1; -11; -12; -18 a short file or
   // one that goes on after its last record; -20 a database of another kind
   // (DatabaseKind.h: by its records, and for records that fit several kinds
@@ -36,8 +38,9 @@ class CWaypointFile {
   // The same from a native file's bytes; nameKind is the kind the file's
   // name gives (DatabaseKindOfName), 0 for none.
   int Read(CBoundedReader& in, CWaypointList* list, unsigned nameKind = 0);
-  // 1; -11; -13; -19 (an empty list deletes the file).
-  int Write(const std::string& path, CWaypointList* list);
+  // 1; -11; -13. An empty list writes a file of no waypoints. Written
+  // whole, the database is saved.
+  int Write(const std::string& path, const CWaypointList* list);
 };
 
 // Sets the waypoint from a line of ten fields (UTF-8, the record grammar of

@@ -219,10 +219,24 @@ void RunRows(const std::vector<tagRow<List>>& rows, const std::function<void(Lis
   }
 }
 
+// What the three lists share is declared once, in their base.
+const char* const kListBaseHeader = "navigation/objects/DatabaseList.h";
+const char* const kListBase = "CDatabaseList";
+
+// The public functions of a list that are not const: its own and its
+// base's.
+std::set<std::string> ListNonConstFunctions(const std::string& header, const std::string& cls) {
+  std::set<std::string> names = PublicNonConstFunctions(header, cls);
+  const std::set<std::string> shared = PublicNonConstFunctions(kListBaseHeader, kListBase);
+  names.insert(shared.begin(), shared.end());
+  return names;
+}
+
 template <class List>
 void ExpectEveryFunctionHasARow(const std::vector<tagRow<List>>& rows, const std::string& header,
                                 const std::string& cls) {
-  const std::set<std::string> declared = PublicNonConstFunctions(header, cls);
+  ASSERT_FALSE(PublicNonConstFunctions(kListBaseHeader, kListBase).empty());
+  const std::set<std::string> declared = ListNonConstFunctions(header, cls);
   ASSERT_FALSE(declared.empty()) << header;
   std::set<std::string> tabled;
   for (const tagRow<List>& row : rows) tabled.insert(row.function);
@@ -605,7 +619,7 @@ TEST_F(DatabaseRevision, ScratchListsAndWorkingCopiesLeaveTheDatabaseSaved) {
 // a row is named, and const functions and inline bodies are told apart.
 TEST_F(DatabaseRevision, TheGuardFindsEveryPublicFunctionThatIsNotConst) {
   const std::set<std::string> found =
-      PublicNonConstFunctions("navigation/objects/WaypointList.h", "CWaypointList");
+      ListNonConstFunctions("navigation/objects/WaypointList.h", "CWaypointList");
   for (const char* name : {"Add", "RemoveAt", "SetName", "Edit", "SetModified", "Load"})
     EXPECT_TRUE(found.count(name)) << name;
   for (const char* name : {"GetName", "GetCount", "Draw", "GetListItemAt", "MakeUniqueWaypointName",
@@ -632,16 +646,15 @@ TEST_F(DatabaseRevision, EveryGetterHandsOutReadOnlyObjectsOrADoorThatCounts) {
       {"navigation/objects/WaypointList.h", "CWaypointList"},
       {"navigation/objects/RouteList.h", "CRouteList"},
       {"navigation/objects/BoundaryList.h", "CBoundaryList"},
+      {kListBaseHeader, kListBase},
       {"navigation/objects/Route.h", "CRoute"},
       {"navigation/objects/Route.h", "CRouteRunState"},
       {"navigation/objects/Boundary.h", "CBoundary"},
       {"navigation/objects/Vessel.h", "CVessel"},
   };
   const std::vector<tagDoorReason> doors = {
-      {"CWaypointList", "Edit", kCounted},
-      {"CRouteList", "Edit", kCounted},
+      {kListBase, "Edit", kCounted},
       {"CRouteList", "RunStateOf", kOnlyRunState},
-      {"CBoundaryList", "Edit", kCounted},
       {"CRoute", "EditRouteWaypoint", kCounted},
       {"CRoute", "AssignByVirtualCopy", "assigns this route, reached changeable only by an edit"},
       {"CRoute", "CreatePassagePlan", "the plan is run state, never saved"},
