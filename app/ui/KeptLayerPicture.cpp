@@ -140,10 +140,10 @@ void CKeptLayerPicture::LetGo() {
 
 void CKeptLayerPicture::TakeMovingThings() {
   m_frame.moving.clear();
-  m_frame.bounds.clear();
+  m_frame.parts.clear();
   for (const Moving& m : m_moving) {
     m_frame.moving.push_back(m.key);
-    m_frame.bounds.push_back(m.bounds);
+    m_frame.parts.push_back(m.parts);
   }
 }
 

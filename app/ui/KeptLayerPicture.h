@@ -60,6 +60,7 @@ class CKeptLayerPicture {
     uint64_t key = 0;
     uint64_t provedFor = 0, provedSum = 0;
     CRect bounds;
+    std::vector<CRect> parts;  // the same pixels in smaller boxes
     CLabelPlacer::Handed handed;
   };
 
@@ -134,9 +135,9 @@ class CKeptLayerPicture {
   void RecordMended(bool whole);
   // The names of the layers the last picture shows.
   const std::vector<std::string>& LastPictureNames() const { return m_frame.names; }
-  // Where each moving thing of the last picture was, and its key.
+  // Where each moving thing of the last picture was (its parts), and its key.
   const std::vector<uint64_t>& LastMovingKeys() const { return m_frame.moving; }
-  const std::vector<CRect>& LastMovingBounds() const { return m_frame.bounds; }
+  const std::vector<std::vector<CRect>>& LastMovingParts() const { return m_frame.parts; }
 
   int Builds() const { return m_builds; }
   int Uses() const { return m_uses; }
@@ -184,7 +185,7 @@ class CKeptLayerPicture {
     bool valid = false;
     Key still;
     std::vector<uint64_t> moving;
-    std::vector<CRect> bounds;
+    std::vector<std::vector<CRect>> parts;
     std::vector<std::string> names;
   } m_frame;
 

@@ -254,10 +254,10 @@ int CZARNView::DrawEveryLayer(CDC* dc) {
 namespace {
 
 // A drawing summed up: what it hands the placer in handed, the pixels it
-// touches in bounds; false when it failed.
+// touches in bounds and in parts; false when it failed.
 template <typename Draw>
 bool DrawSummed(CLayerSummingDC& sum, Draw draw, CLabelPlacer::Handed& handed, CRect* bounds,
-                uint64_t* value) {
+                uint64_t* value, std::vector<CRect>* parts = nullptr) {
   CLabelPlacer placer;
   bool drawn;
   {
@@ -265,6 +265,7 @@ bool DrawSummed(CLayerSummingDC& sum, Draw draw, CLabelPlacer::Handed& handed, C
     drawn = draw();
   }
   if (bounds) *bounds = sum.Bounds();
+  if (parts) *parts = sum.Parts();
   handed = placer.TakeHanded();
   sum.SumHanded(handed);
   *value = sum.Take();
@@ -527,7 +528,8 @@ bool CZARNView::SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove) {
     m.index = thing.index;
     uint64_t drawn = 0;
     summed = DrawSummed(
-        sum, [&] { return DrawMovingThing(&sum, thing) == 1; }, m.handed, &m.bounds, &drawn);
+        sum, [&] { return DrawMovingThing(&sum, thing) == 1; }, m.handed, &m.bounds, &drawn,
+        &m.parts);
     if (layer.read) {
       m.read = read.Get();
       m.key = m.read;
@@ -558,7 +560,10 @@ namespace {
 // How far a label's drawing may reach out of its box (smoothed text).
 constexpr int kLabelInk = 3;
 // The most separate parts a picture is mended in.
-constexpr size_t kMostParts = 48;
+constexpr size_t kMostParts = 400;
+// The pixels a box round two parts may add for them to be mended as one
+// (what drawing one more box costs, about).
+constexpr int64_t kPartSlack = 24 * 24;
 
 bool Meets(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -567,6 +572,41 @@ bool Meets(const CRect& a, const CRect& b) {
 CRect Grown(CRect r, int by) {
   r.InflateRect(by, by);
   return r;
+}
+
+int64_t Area(const QRect& r) { return r.isEmpty() ? 0 : int64_t(r.width()) * r.height(); }
+
+// The parts within the picture, two boxes made one box round both wherever
+// that box is hardly larger than the parts in them (they overlap, or lie
+// side by side), until no two are worth making one. Boxes that cover much
+// more than their parts would draw what did not change.
+std::vector<QRect> MergedParts(const std::vector<QRect>& parts, const QRect& picture) {
+  struct Box {
+    QRect box;
+    int64_t parts;  // the pixels of its parts (those overlapping counted once each)
+  };
+  std::vector<Box> boxes;
+  boxes.reserve(parts.size());
+  for (const QRect& q : parts)
+    if (const QRect r = q & picture; !r.isEmpty()) boxes.push_back({r, Area(r)});
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const QRect both = boxes[i].box | boxes[j].box;
+        const int64_t inParts = boxes[i].parts + boxes[j].parts;
+        if (Area(both) * 4 > inParts * 5 + kPartSlack) continue;
+        boxes[i] = {both, std::min(inParts, Area(both))};
+        boxes[j] = boxes.back();
+        boxes.pop_back();
+        merged = true;
+        j = i;  // boxes[i] grew: look at every other one again
+      }
+  }
+  std::vector<QRect> out;
+  out.reserve(boxes.size());
+  for (const Box& b : boxes) out.push_back(b.box);
+  return out;
 }
 
 }  // namespace
@@ -713,25 +753,33 @@ int CZARNView::RepaintChanged(CDC* dc) {
     if (!r.IsRectEmpty()) parts.emplace_back(r.left, r.top, r.Width(), r.Height());
   };
   const std::vector<uint64_t>& lastKeys = kept.LastMovingKeys();
-  const std::vector<CRect>& lastBounds = kept.LastMovingBounds();
+  const std::vector<std::vector<CRect>>& lastParts = kept.LastMovingParts();
   const size_t before = lastKeys.size(), now = moving.size();
   for (size_t i = 0; i < std::max(before, now); ++i) {
     if (i < before && i < now && lastKeys[i] == moving[i].key) continue;
-    if (i < before) add(lastBounds[i]);
-    if (i < now) add(moving[i].bounds);
+    if (i < before)
+      for (const CRect& r : lastParts[i]) add(r);
+    if (i < now)
+      for (const CRect& r : moving[i].parts) add(r);
   }
   for (const CRect& box : m_labelLayout->Changed()) add(Grown(box, kLabelInk));
-  // Many parts (much traffic moved) are mended as one box round them all:
-  // never more work than drawing over the still picture in full. The box
-  // outside the parts comes out as it was, so the window is sent the parts
-  // alone.
+  // The parts are mended one by one, those that overlap or nearly touch
+  // as one box round them: scattered moves mend their own small parts
+  // however many there are. Only when the boxes cover most of the picture
+  // is it mended as one box round them all: never more work than drawing
+  // over the still picture in full. The window is sent the boxes.
   const QRect picture(0, 0, m_offscreen.width(), m_offscreen.height());
+  std::vector<QRect> damage = MergedParts(parts, picture);
   QRegion changed;
-  for (const QRect& q : parts) changed += q;
-  changed &= picture;
-  QRegion damage = changed;
-  if (parts.size() > kMostParts || damage.rectCount() > int(kMostParts))
-    damage = changed.boundingRect();
+  int64_t area = 0;
+  for (const QRect& q : damage) {
+    changed += q;
+    area += int64_t(q.width()) * q.height();
+  }
+  // (The box outside the parts comes out as it was: the window is sent the
+  // parts alone.)
+  if (area * 2 > int64_t(picture.width()) * picture.height() || damage.size() > kMostParts)
+    damage.assign(1, changed.boundingRect());
 
   const CDCImage still = DCImageOf(kept.StillPixels());
   const std::vector<MovingThing> things = MovingThings();
@@ -745,7 +793,10 @@ int CZARNView::RepaintChanged(CDC* dc) {
     dc->DrawImage(r, still, r);
     ClipToChartOutline(dc);
     for (size_t i = 0; i < things.size() && i < now; ++i) {
-      if (!Meets(moving[i].bounds, r)) continue;
+      if (!Meets(moving[i].bounds, r) ||
+          std::none_of(moving[i].parts.begin(), moving[i].parts.end(),
+                       [&](const CRect& part) { return Meets(part, r); }))
+        continue;
       CLabelPlacer placer;
       CLabelPlacer::Scope scope(&placer);
       const int drawn = DrawMovingThing(dc, things[i]);

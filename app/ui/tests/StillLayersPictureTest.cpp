@@ -26,6 +26,7 @@
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/Clock.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {
@@ -294,6 +295,12 @@ TEST_F(StillLayersPicture, IsKeptOnlyByTheWindowsOwnPaints) {
 // waypoints' ones about), and the mended picture equals one drawn in full.
 TEST_F(StillLayersPicture, MendedPictureEqualsOneDrawnInFull) {
   constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 960, kViewHeight = 540;
+  // The targets' clock, moved on for them to time out.
+  int64_t nowMs = 1000000;
+  monoclock::SetSourceForTest([&nowMs] { return nowMs; });
+  struct ClockBack {
+    ~ClockBack() { monoclock::ResetSource(); }
+  } clockBack;
   CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
@@ -328,9 +335,26 @@ TEST_F(StillLayersPicture, MendedPictureEqualsOneDrawnInFull) {
        }},
       {"another target chosen", [&] { ais->SetActiveTargetIndex(30); }},
       {"the vessel on", [&] { vessel->SetPosition(busychart::Spread(size, 501, 1000)); }},
+      {"a target onto another's label",
+       [&] {
+         // Target 18's label stands under its symbol: target 17 goes there.
+         const tagXY p = busychart::Spread(size, 18 * 5 + 3, 1000);
+         const double pixel = At(1, 0).x - At(0, 0).x;
+         AddTarget(frame, 232000017, tagXY{p.x, p.y - 16 * pixel}, 90);
+       }},
       {"every target on",
        [&] {
          for (int t = 0; t < 200; ++t) move(t, 6, 2, (t * 37 + 20) % 360);
+       }},
+      {"three targets timed out, the others heard where they were",
+       [&] {
+         nowMs += 3600 * 1000;
+         for (int t = 0; t < 200; ++t)
+           if (t != 5 && t != 60 && t != 130) move(t, 6, 2, (t * 37 + 20) % 360);
+         const int heard = ais->GetNoTargets();
+         ais->TargetTimeout();
+         // (The new target, not heard again, times out too.)
+         EXPECT_EQ(ais->GetNoTargets(), heard - 4);
        }},
       {"every target gone", [&] { ais->Free(); }},
   };
