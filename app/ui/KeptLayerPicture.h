@@ -57,6 +57,9 @@ class CKeptLayerPicture {
     int layer = -1;     // the row of the layer table
     int index = 0;      // which of the layer's things
     uint64_t read = 0;  // what its drawing reads (0: summed by drawing it)
+    // What its drawing reads but for where the chart is shown (0: summed by
+    // drawing it): at 1:1 the same drawing moved with the chart.
+    uint64_t content = 0;
     uint64_t key = 0;
     uint64_t provedFor = 0, provedSum = 0;
     CRect bounds;
@@ -95,6 +98,10 @@ class CKeptLayerPicture {
 
   // Where this paint shows the chart (noted before its sums).
   void NotePlace(const pictureshift::Place& place) { m_paintPlace = place; }
+  const pictureshift::Place& PaintPlace() const { return m_paintPlace; }
+  // Where the moving things were last summed (noted as they are).
+  void NoteMovingPlace() { m_movingPlace = m_paintPlace; }
+  const pictureshift::Place& MovingPlace() const { return m_movingPlace; }
   // The move after which the still picture serves this paint, when one does.
   bool ShiftFor(QPoint* by) const;
   // The view the still picture was summed and kept for, and whether the
@@ -162,6 +169,7 @@ class CKeptLayerPicture {
   bool m_shifted = false;
   bool m_shiftPending = false;  // moved, and its key not yet this place's
   pictureshift::Place m_paintPlace;
+  pictureshift::Place m_movingPlace;
   bool m_prepared = false;
   bool m_holdsUpper = false;
   bool m_frameWasValid = false;

@@ -286,6 +286,21 @@ bool Missed(const std::string& what, uint64_t& provedFor, uint64_t& provedSum, u
   return miss;
 }
 
+// A moving thing's pixels and labels as summed, moved by `by`.
+void MoveMoving(CKeptLayerPicture::Moving& m, CPoint by) {
+  m.bounds.OffsetRect(by.x, by.y);
+  for (CRect& r : m.parts) r.OffsetRect(by.x, by.y);
+  for (CLabelPlacer::Symbol& symbol : m.handed.symbols) symbol.box.OffsetRect(by.x, by.y);
+  for (CLabelPlacer::Label& label : m.handed.labels) {
+    label.object.OffsetRect(by.x, by.y);
+    label.preferred.OffsetRect(by.x, by.y);
+  }
+  for (CLabelPlacer::Shade& shade : m.handed.shades) {
+    shade.centre.x += by.x;
+    shade.centre.y += by.y;
+  }
+}
+
 // A key that also changes whenever a proof found the drawing changed.
 constexpr uint64_t kProofPrime = 1099511628211ull;
 
@@ -508,6 +523,12 @@ bool CZARNView::SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove) {
   std::vector<CKeptLayerPicture::Moving> moving;
   moving.reserve(things.size());
   const tagChartScene scene = Scene();
+  // Summed at another place the chart was moved from at 1:1: a thing that
+  // reads the same but for the place draws the same moved by `by`, as long
+  // as it stands in the picture (its labels made there and here alike).
+  QPoint by;
+  const QRect picture(0, 0, m_offscreen.width(), m_offscreen.height());
+  const bool moved = pictureshift::Move(kept.MovingPlace(), kept.PaintPlace(), picture.size(), &by);
   bool summed = true;
   for (size_t i = 0; i < things.size() && summed; ++i) {
     const MovingThing& thing = things[i];
@@ -515,17 +536,31 @@ bool CZARNView::SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove) {
     CKeptLayerPicture::Moving* old =
         i < last.size() && last[i].layer == thing.layer && last[i].index == thing.index ? &last[i]
                                                                                         : nullptr;
-    CInputSum read;
+    CInputSum inputs, read, content;
+    if (layer.read) layer.read(scene, inputs, dc, thing.index);
     read.Value(kept.ViewKey());
     read.Value(thing.layer);
-    if (layer.read) layer.read(scene, read, dc, thing.index);
+    read.Value(inputs.Get());
+    content.Value(kept.PaintPlace().frame);
+    content.Value(thing.layer);
+    content.Value(inputs.Get());
     if (layer.read && old && old->read == read.Get() && !prove) {
       moving.push_back(std::move(*old));
+      continue;
+    }
+    if (layer.read && old && moved && old->content == content.Get() && !prove &&
+        picture.contains(QRect(old->bounds.left - by.x(), old->bounds.top - by.y(),
+                               old->bounds.Width(), old->bounds.Height()))) {
+      CKeptLayerPicture::Moving m = std::move(*old);
+      MoveMoving(m, CPoint(-by.x(), -by.y()));
+      m.read = m.key = read.Get();
+      moving.push_back(std::move(m));
       continue;
     }
     CKeptLayerPicture::Moving m;
     m.layer = thing.layer;
     m.index = thing.index;
+    if (layer.read) m.content = content.Get();
     uint64_t drawn = 0;
     summed = DrawSummed(
         sum, [&] { return DrawMovingThing(&sum, thing) == 1; }, m.handed, &m.bounds, &drawn,
@@ -550,6 +585,7 @@ bool CZARNView::SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove) {
     moving.push_back(std::move(m));
   }
   last = std::move(moving);
+  kept.NoteMovingPlace();
   return summed;
 }
 

@@ -595,13 +595,27 @@ TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull
     const char* what;
     int dx, dy;  // chart pixels the vessel moves
     bool changeWaypoint;
+    int target = -1;  // a target that moves too (a pixel east)
   };
   const Step steps[] = {
-      {"three pixels east", 3, 0, false},    {"two pixels north", 0, -2, false},
-      {"south-west", -4, 5, false},          {"a pixel north-east", 1, -1, false},
-      {"north-west", -2, -3, false},         {"a waypoint renamed as it moves", 2, 1, true},
+      {"three pixels east", 3, 0, false},
+      {"two pixels north", 0, -2, false},
+      {"south-west", -4, 5, false},
+      {"a pixel north-east", 1, -1, false},
+      {"north-west", -2, -3, false},
+      {"a waypoint renamed as it moves", 2, 1, true},
       {"on after the rebuild", 1, 2, false},
+      {"a pixel west", -1, 0, false},
+      {"a pixel south", 0, 1, false},
+      {"seventeen pixels west", -17, 0, false},
+      {"seventeen pixels east", 17, 0, false},
+      {"seventeen pixels north", 0, -17, false},
+      {"seventeen pixels south", 0, 17, false},
+      {"two pixels east, a target moving", 2, 0, false, 20},
+      {"two pixels south, another target moving", 0, 2, false, 60},
+      {"seventeen pixels north-west, a target moving", -17, -17, false, 20},
   };
+  CAis* ais = &frame->Model().Ais();
   PaintInFull(view);
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -611,6 +625,12 @@ TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull
     own = tagXY{own.x + s.dx * pixel, own.y - s.dy * pixel};
     vessel->SetPosition(own);
     if (s.changeWaypoint) ProgramLists().waypoints.Edit(4)->m_sName = "RENAMED";
+    if (s.target >= 0) {
+      CAisTarget* target = ais->GetpTarget(s.target);
+      ASSERT_NE(target, nullptr);
+      const tagXY p = target->GetPosition();
+      AddTarget(frame, target->GetMMSI(), tagXY{p.x + pixel, p.y}, 90);
+    }
     doc->KeepVesselOnScreen(vessel);
     const QImage moved = Paint(view);
     if (s.changeWaypoint) {
