@@ -13,6 +13,9 @@
 // - shift (a pan at 1:1, the vessel followed): the still picture kept at the
 //   place before is moved with the chart once its layers sum up there as
 //   when kept, the strips uncovered are drawn, and the paint draws over it;
+//   the last picture, when drawn over it, moves too and is mended (the
+//   strips, the things that read differently but for the place, the labels
+//   placed elsewhere);
 // - full: every layer is drawn; when the layers were summed the still
 //   picture is kept again for the next paints.
 // A layer between the lower and the upper still layers (the EBLs) that draws
@@ -115,6 +118,24 @@ class CKeptLayerPicture {
   // at its place, then stand for it (their layers summed the same at the
   // place before).
   QImage& ShiftStill(QPoint by);
+  // Right after ShiftStill: when the last picture was drawn over the still
+  // picture as it stood before, moves offscreen (that picture) the same
+  // way, with what is known of where its things and labels were; the next
+  // paint may then mend it. True when it did.
+  bool ShiftFrame(QImage& offscreen, QPoint by);
+  // The last picture was moved by this paint (by as for ShiftStill).
+  bool FrameShifted(QPoint* by) const;
+  // A label the last picture shows: its group's identity (what it reads but
+  // for the place; 0: none), its index, where it is drawn and the pixels it
+  // may touch (with its leader).
+  struct ShownLabel {
+    uint64_t group = 0;
+    int label = 0;
+    CRect object, box, reach;
+    bool background = false, leader = false;
+  };
+  void RecordLabels(std::vector<ShownLabel> labels) { m_frame.labels = std::move(labels); }
+  const std::vector<ShownLabel>& LastLabels() const { return m_frame.labels; }
   bool Shifted() const { return m_shifted; }
   int Shifts() const { return m_shifts; }
 
@@ -145,6 +166,7 @@ class CKeptLayerPicture {
   // Where each moving thing of the last picture was (its parts), and its key.
   const std::vector<uint64_t>& LastMovingKeys() const { return m_frame.moving; }
   const std::vector<std::vector<CRect>>& LastMovingParts() const { return m_frame.parts; }
+  const std::vector<uint64_t>& LastMovingContents() const { return m_frame.contents; }
 
   int Builds() const { return m_builds; }
   int Uses() const { return m_uses; }
@@ -194,6 +216,10 @@ class CKeptLayerPicture {
     Key still;
     std::vector<uint64_t> moving;
     std::vector<std::vector<CRect>> parts;
+    std::vector<uint64_t> contents;
+    std::vector<ShownLabel> labels;
+    bool shifted = false;  // by this paint
+    QPoint shiftedBy;
     std::vector<std::string> names;
   } m_frame;
 

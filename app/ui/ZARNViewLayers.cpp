@@ -28,6 +28,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <numeric>
+#include <unordered_map>
 
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartScene.h"
@@ -364,6 +367,9 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
     if (!summed || !kept.StillStands()) return false;
     const bool upper = kept.StillHoldsUpper();
     QImage& still = kept.ShiftStill(by);
+    // The last picture, when drawn over the still one, moves with it: its
+    // strips are drawn with whatever else the paint mends.
+    kept.ShiftFrame(m_offscreen, by);
     QPainter painter(&still);
     CQtDC strip(&painter);
     CLabelPlacer unused;
@@ -645,6 +651,84 @@ std::vector<QRect> MergedParts(const std::vector<QRect>& parts, const QRect& pic
   return out;
 }
 
+// The identity of a still layer's labels in the label groups.
+uint64_t StillGroupId(size_t row) {
+  CInputSum id;
+  id.Value(uint64_t(0x5717));
+  id.Value(row);
+  return id.Get();
+}
+
+// The pixels a placed label may touch: its box with the ink round it, and
+// the leader to its object.
+CRect LabelReach(const CLabelLayout::Placed& p, const CLabelPlacer::Label& label) {
+  CRect reach = Grown(p.box, kLabelInk);
+  if (p.leader) {
+    const CRect o = Grown(label.object, kLabelInk);
+    reach = CRect(std::min(reach.left, o.left), std::min(reach.top, o.top),
+                  std::max(reach.right, o.right), std::max(reach.bottom, o.bottom));
+  }
+  return reach;
+}
+
+// The labels a layout placed, with their groups' identities (ids, one a
+// group).
+std::vector<CKeptLayerPicture::ShownLabel> ShownLabels(
+    const CLabelLayout& layout, const std::vector<CLabelLayout::Group>& groups,
+    const std::vector<uint64_t>& ids) {
+  std::vector<CKeptLayerPicture::ShownLabel> shown;
+  shown.reserve(layout.Result().size());
+  for (const CLabelLayout::Placed& p : layout.Result()) {
+    const CLabelPlacer::Label& label = (*groups[size_t(p.group)].labels)[size_t(p.label)];
+    shown.push_back({.group = size_t(p.group) < ids.size() ? ids[size_t(p.group)] : 0,
+                     .label = p.label,
+                     .object = label.object,
+                     .box = p.box,
+                     .reach = LabelReach(p, label),
+                     .background = p.background,
+                     .leader = p.leader});
+  }
+  return shown;
+}
+
+// The pixels where the labels placed now may differ from those of the last
+// picture moved with the chart (before): a label of a group the same but for
+// the place, at the same place in the picture, drawn alike, is as it was.
+std::vector<CRect> MovedLabelChanges(const std::vector<CKeptLayerPicture::ShownLabel>& before,
+                                     const std::vector<CKeptLayerPicture::ShownLabel>& now) {
+  const auto same = [](const CKeptLayerPicture::ShownLabel& a,
+                       const CKeptLayerPicture::ShownLabel& b) {
+    return a.group != 0 && a.group == b.group && a.label == b.label && a.object == b.object &&
+           a.box == b.box && a.reach == b.reach && a.background == b.background &&
+           a.leader == b.leader;
+  };
+  // Each label of before at most once; a group seen twice matches nothing.
+  std::unordered_map<uint64_t, size_t> at;
+  std::vector<bool> matched(before.size(), false);
+  for (size_t k = 0; k < before.size(); ++k) {
+    CInputSum key;
+    key.Value(before[k].group);
+    key.Value(before[k].label);
+    if (!at.emplace(key.Get(), k).second) at[key.Get()] = SIZE_MAX;
+  }
+  std::vector<CRect> changes;
+  for (const CKeptLayerPicture::ShownLabel& label : now) {
+    CInputSum key;
+    key.Value(label.group);
+    key.Value(label.label);
+    const auto found = at.find(key.Get());
+    const size_t k = found == at.end() ? SIZE_MAX : found->second;
+    if (k != SIZE_MAX && !matched[k] && same(before[k], label)) {
+      matched[k] = true;
+      continue;
+    }
+    changes.push_back(label.reach);
+  }
+  for (size_t k = 0; k < before.size(); ++k)
+    if (!matched[k]) changes.push_back(before[k].reach);
+  return changes;
+}
+
 }  // namespace
 
 void CZARNView::DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>& groups,
@@ -659,12 +743,7 @@ void CZARNView::DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>
   for (const CLabelLayout::Placed& p : m_labelLayout->Result()) {
     const CLabelPlacer::Label& label = (*groups[size_t(p.group)].labels)[size_t(p.label)];
     // A figure placed further out inks the leader to its object too.
-    CRect reach = Grown(p.box, kLabelInk);
-    if (p.leader) {
-      const CRect o = Grown(label.object, kLabelInk);
-      reach = CRect(std::min(reach.left, o.left), std::min(reach.top, o.top),
-                    std::max(reach.right, o.right), std::max(reach.bottom, o.bottom));
-    }
+    const CRect reach = LabelReach(p, label);
     if (!Meets(reach, visible) || (within && !Meets(reach, *within))) continue;
     if (p.leader) DrawLabelLeader(dc, label.object, p.box, label.leader);
     if (p.background || CLabelPlacer::OnShade(p.box, shades)) dc->FillSolidRect(p.box, background);
@@ -713,6 +792,7 @@ int CZARNView::DrawOverKeptPicture(CDC* dc) {
   const bool overview = GetDocument()->IsOverviewChart();
   const std::vector<ChartLayer>& table = Layers();
   std::vector<CLabelLayout::Group> groups;
+  std::vector<uint64_t> ids;  // each group's identity but for the place
   int result = 1;
   bool pastLower = false;
   // Past the lower layers: the still picture is kept without the upper ones
@@ -732,6 +812,7 @@ int CZARNView::DrawOverKeptPicture(CDC* dc) {
     const CKeptLayerPicture::Layer& layer = kept.LayerAt(row);
     groups.push_back(
         {kept.LabelKey(row), &layer.handed.symbols, &layer.handed.labels, &layer.handed.shades});
+    ids.push_back(StillGroupId(row));
   }
   if (!pastLower && leaveLower()) return 1;
   if (!restored && kept.HoldsUpper()) kept.Keep(m_offscreen, true);
@@ -751,6 +832,7 @@ int CZARNView::DrawOverKeptPicture(CDC* dc) {
     if (summedThings) {
       groups.push_back({moving[i].key, &moving[i].handed.symbols, &moving[i].handed.labels,
                         &moving[i].handed.shades});
+      ids.push_back(moving[i].content);
     } else {
       movingHanded[i] = placer.TakeHanded();
       groups.push_back(
@@ -758,7 +840,10 @@ int CZARNView::DrawOverKeptPicture(CDC* dc) {
     }
   }
   PlaceLabels(dc, groups);
-  if (result == 1 && summedThings) kept.RecordDrawnOver(m_drawnLayers);
+  if (result == 1 && summedThings) {
+    kept.RecordDrawnOver(m_drawnLayers);
+    kept.RecordLabels(ShownLabels(*m_labelLayout, groups, ids));
+  }
   return result;
 }
 
@@ -771,16 +856,27 @@ int CZARNView::RepaintChanged(CDC* dc) {
   const std::vector<ChartLayer>& table = Layers();
   const std::vector<CKeptLayerPicture::Moving>& moving = kept.MovingThings();
   std::vector<CLabelLayout::Group> groups;
+  std::vector<uint64_t> ids;
   for (size_t row = 0; row < table.size(); ++row) {
     if (table[row].stratum == Stratum::kMoving) continue;
     const CKeptLayerPicture::Layer& layer = kept.LayerAt(row);
     groups.push_back(
         {kept.LabelKey(row), &layer.handed.symbols, &layer.handed.labels, &layer.handed.shades});
+    ids.push_back(StillGroupId(row));
   }
-  for (const CKeptLayerPicture::Moving& m : moving)
+  for (const CKeptLayerPicture::Moving& m : moving) {
     groups.push_back({m.key, &m.handed.symbols, &m.handed.labels, &m.handed.shades});
-  m_labelLayout->Place(groups, true);
+    ids.push_back(m.content);
+  }
+  // The last picture moved with the chart (Vessel Fixed): its strips
+  // uncovered, the things that read differently but for the place, and the
+  // labels that stand elsewhere in the picture or are drawn otherwise. Every
+  // group stands elsewhere: the labels are placed anew.
+  QPoint shiftedBy;
+  const bool shifted = kept.FrameShifted(&shiftedBy);
+  m_labelLayout->Place(groups, !shifted);
   m_labelLayout->Tell(*m_labelPlacer, groups);
+  std::vector<CKeptLayerPicture::ShownLabel> labels = ShownLabels(*m_labelLayout, groups, ids);
 
   // What differs: the things that changed (where they were and are) and the
   // labels that moved, came or went.
@@ -789,16 +885,27 @@ int CZARNView::RepaintChanged(CDC* dc) {
     if (!r.IsRectEmpty()) parts.emplace_back(r.left, r.top, r.Width(), r.Height());
   };
   const std::vector<uint64_t>& lastKeys = kept.LastMovingKeys();
+  const std::vector<uint64_t>& lastContents = kept.LastMovingContents();
   const std::vector<std::vector<CRect>>& lastParts = kept.LastMovingParts();
   const size_t before = lastKeys.size(), now = moving.size();
   for (size_t i = 0; i < std::max(before, now); ++i) {
     if (i < before && i < now && lastKeys[i] == moving[i].key) continue;
+    if (shifted && i < before && i < now && lastContents[i] != 0 &&
+        lastContents[i] == moving[i].content)
+      continue;
     if (i < before)
       for (const CRect& r : lastParts[i]) add(r);
     if (i < now)
       for (const CRect& r : moving[i].parts) add(r);
   }
-  for (const CRect& box : m_labelLayout->Changed()) add(Grown(box, kLabelInk));
+  if (shifted) {
+    for (const CRect& r : MovedLabelChanges(kept.LastLabels(), labels)) add(r);
+    const QSize size(m_offscreen.width(), m_offscreen.height());
+    for (const QRect& q : pictureshift::Uncovered(size, shiftedBy))
+      add(CRect(q.left(), q.top(), q.left() + q.width(), q.top() + q.height()));
+  } else {
+    for (const CRect& box : m_labelLayout->Changed()) add(Grown(box, kLabelInk));
+  }
   // The parts are mended one by one, those that overlap or nearly touch
   // as one box round them: scattered moves mend their own small parts
   // however many there are. Only when the boxes cover most of the picture
@@ -809,13 +916,13 @@ int CZARNView::RepaintChanged(CDC* dc) {
   QRegion changed;
   int64_t area = 0;
   for (const QRect& q : damage) {
-    changed += q;
+    if (!shifted) changed += q;
     area += int64_t(q.width()) * q.height();
   }
   // (The box outside the parts comes out as it was: the window is sent the
   // parts alone.)
   if (area * 2 > int64_t(picture.width()) * picture.height() || damage.size() > kMostParts)
-    damage.assign(1, changed.boundingRect());
+    damage.assign(1, std::accumulate(damage.begin(), damage.end(), QRect(), std::bit_or<>()));
 
   const CDCImage still = DCImageOf(kept.StillPixels());
   const std::vector<MovingThing> things = MovingThings();
@@ -843,7 +950,9 @@ int CZARNView::RepaintChanged(CDC* dc) {
     dc->RestoreDC(level);
   }
   kept.RecordMended(result == 1);
-  // The window is sent the parts that changed, nothing else.
-  m_pictureChanged = changed;
+  kept.RecordLabels(std::move(labels));
+  // The window is sent the parts that changed, nothing else (all of it
+  // when the picture moved).
+  m_pictureChanged = shifted ? QRegion(picture) : changed;
   return result;
 }

@@ -571,7 +571,9 @@ Likeness Compare(const QImage& a, const QImage& b) {
 
 // Vessel Fixed at 1:1: each fix moves the chart by a few pixels. The kept
 // picture moves with it (neither it nor the chart's picture is drawn
-// again, only the strips uncovered), and the paint equals one drawn in full
+// again, only the strips uncovered), the last picture too (mended where
+// something changed: the strips, the vessel, a target that moved, the
+// labels that moved), and the paint equals one drawn in full
 // whichever way the chart moved: pixel for pixel but for lines that leave
 // the window, which the painter's clipping at the window's edge may draw a
 // pixel aside of where it drew them from the place before (a few pixels in
@@ -622,6 +624,7 @@ TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull
     Paint(view);  // kept: the next paint moves it
     const int builds = view->GetLayerPictureBuilds();
     const int chartBuilds = view->GetChartPictureBuilds();
+    const int partials = view->GetPartialRepaints();
     own = tagXY{own.x + s.dx * pixel, own.y - s.dy * pixel};
     vessel->SetPosition(own);
     if (s.changeWaypoint) ProgramLists().waypoints.Edit(4)->m_sName = "RENAMED";
@@ -638,6 +641,8 @@ TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull
     } else {
       EXPECT_EQ(view->GetLayerPictureBuilds(), builds);
       EXPECT_EQ(view->GetChartPictureBuilds(), chartBuilds);
+      // The last picture moved too, and was mended where something changed.
+      EXPECT_EQ(view->GetPartialRepaints(), partials + 1);
     }
     const QImage full = PaintInFull(view);
     ASSERT_EQ(moved.size(), full.size());
