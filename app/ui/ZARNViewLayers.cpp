@@ -906,21 +906,23 @@ int CZARNView::RepaintChanged(CDC* dc) {
   } else {
     for (const CRect& box : m_labelLayout->Changed()) add(Grown(box, kLabelInk));
   }
-  // The parts are mended one by one, those that overlap or nearly touch
-  // as one box round them: scattered moves mend their own small parts
+  // The parts are mended box by box, parts that overlap or lie side by side
+  // in one box round them: scattered moves mend their own small parts
   // however many there are. Only when the boxes cover most of the picture
   // is it mended as one box round them all: never more work than drawing
-  // over the still picture in full. The window is sent the boxes.
+  // over the still picture in full.
   const QRect picture(0, 0, m_offscreen.width(), m_offscreen.height());
-  std::vector<QRect> damage = MergedParts(parts, picture);
+  // (So many parts, as when most targets moved, are not worth sorting out.)
+  std::vector<QRect> damage =
+      parts.size() > 4 * kMostParts ? std::vector<QRect>(1, picture) : MergedParts(parts, picture);
   QRegion changed;
   int64_t area = 0;
   for (const QRect& q : damage) {
     if (!shifted) changed += q;
     area += int64_t(q.width()) * q.height();
   }
-  // (The box outside the parts comes out as it was: the window is sent the
-  // parts alone.)
+  // (The box outside the boxes comes out as it was: the window is sent the
+  // boxes alone.)
   if (area * 2 > int64_t(picture.width()) * picture.height() || damage.size() > kMostParts)
     damage.assign(1, std::accumulate(damage.begin(), damage.end(), QRect(), std::bit_or<>()));
 
