@@ -480,12 +480,17 @@ bool CMessageBox::CreateModeless(CWnd* owner, const std::string& caption, const 
 }
 
 void CMessageBox::UpdateMessage(const char* caption, const char* text) {
+  const bool same = (!caption || m_caption == caption) && (!text || m_text == text);
   if (caption) m_caption = caption;
   if (text) m_text = text;
   if (!m_initialised) return;
-  LayoutControls();
-  setWindowTitle(ToQString(m_caption));
-  m_textCtrl->setText(ToQString(m_text));
+  // The same message again (an alarm that still holds, at each fix) is not
+  // laid out again; it sounds as ever.
+  if (!same) {
+    LayoutControls();
+    setWindowTitle(ToQString(m_caption));
+    m_textCtrl->setText(ToQString(m_text));
+  }
   Beep();
 }
 

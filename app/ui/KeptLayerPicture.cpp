@@ -17,6 +17,7 @@ void CKeptLayerPicture::BeginPaint(bool screen) {
   // The off-screen picture holds the last paint only until this one draws.
   m_frameWasValid = m_frame.valid;
   m_frame.valid = false;
+  m_frame.shifted = false;
 }
 
 bool CKeptLayerPicture::ProveNow(bool always) {
@@ -75,6 +76,29 @@ QImage& CKeptLayerPicture::ShiftStill(QPoint by) {
   return m_pixels;
 }
 
+bool CKeptLayerPicture::ShiftFrame(QImage& offscreen, QPoint by) {
+  // (m_key is still the still picture's key at the place before.)
+  if (!m_shiftPending || !m_frameWasValid || !(m_frame.still == m_key) ||
+      !m_frame.still.holdsUpper || offscreen.size() != m_pixels.size())
+    return false;
+  pictureshift::MoveImage(offscreen, by);
+  for (std::vector<CRect>& parts : m_frame.parts)
+    for (CRect& r : parts) r.OffsetRect(-by.x(), -by.y());
+  for (ShownLabel& label : m_frame.labels) {
+    label.object.OffsetRect(-by.x(), -by.y());
+    label.box.OffsetRect(-by.x(), -by.y());
+    label.reach.OffsetRect(-by.x(), -by.y());
+  }
+  m_frame.shifted = true;
+  m_frame.shiftedBy = by;
+  return true;
+}
+
+bool CKeptLayerPicture::FrameShifted(QPoint* by) const {
+  if (m_frame.shifted && by) *by = m_frame.shiftedBy;
+  return m_frame.shifted;
+}
+
 CKeptLayerPicture::Plan CKeptLayerPicture::Decide(bool overview) {
   m_prepared = true;
   const Key wanted = Wanted();
@@ -82,10 +106,13 @@ CKeptLayerPicture::Plan CKeptLayerPicture::Decide(bool overview) {
   // here, as long as the same layers are in it.
   if (m_shiftPending) {
     m_shiftPending = false;
-    if (wanted.holdsUpper == m_key.holdsUpper)
+    if (wanted.holdsUpper == m_key.holdsUpper) {
+      // The last picture moved with it stands here as well.
+      if (m_frame.shifted && m_frame.still == m_key) m_frame.still = wanted;
       m_key = wanted;
-    else
+    } else {
       m_valid = false;
+    }
   }
   // The last picture stands for this paint only when everything in it was
   // summed: the upper layers too.
@@ -140,10 +167,12 @@ void CKeptLayerPicture::LetGo() {
 
 void CKeptLayerPicture::TakeMovingThings() {
   m_frame.moving.clear();
-  m_frame.bounds.clear();
+  m_frame.parts.clear();
+  m_frame.contents.clear();
   for (const Moving& m : m_moving) {
     m_frame.moving.push_back(m.key);
-    m_frame.bounds.push_back(m.bounds);
+    m_frame.parts.push_back(m.parts);
+    m_frame.contents.push_back(m.content);
   }
 }
 

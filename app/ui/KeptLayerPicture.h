@@ -13,6 +13,9 @@
 // - shift (a pan at 1:1, the vessel followed): the still picture kept at the
 //   place before is moved with the chart once its layers sum up there as
 //   when kept, the strips uncovered are drawn, and the paint draws over it;
+//   the last picture, when drawn over it, moves too and is mended (the
+//   strips, the things that read differently but for the place, the labels
+//   placed elsewhere);
 // - full: every layer is drawn; when the layers were summed the still
 //   picture is kept again for the next paints.
 // A layer between the lower and the upper still layers (the EBLs) that draws
@@ -57,9 +60,13 @@ class CKeptLayerPicture {
     int layer = -1;     // the row of the layer table
     int index = 0;      // which of the layer's things
     uint64_t read = 0;  // what its drawing reads (0: summed by drawing it)
+    // What its drawing reads but for where the chart is shown (0: summed by
+    // drawing it): at 1:1 the same drawing moved with the chart.
+    uint64_t content = 0;
     uint64_t key = 0;
     uint64_t provedFor = 0, provedSum = 0;
     CRect bounds;
+    std::vector<CRect> parts;  // the same pixels in smaller boxes
     CLabelPlacer::Handed handed;
   };
 
@@ -94,6 +101,10 @@ class CKeptLayerPicture {
 
   // Where this paint shows the chart (noted before its sums).
   void NotePlace(const pictureshift::Place& place) { m_paintPlace = place; }
+  const pictureshift::Place& PaintPlace() const { return m_paintPlace; }
+  // Where the moving things were last summed (noted as they are).
+  void NoteMovingPlace() { m_movingPlace = m_paintPlace; }
+  const pictureshift::Place& MovingPlace() const { return m_movingPlace; }
   // The move after which the still picture serves this paint, when one does.
   bool ShiftFor(QPoint* by) const;
   // The view the still picture was summed and kept for, and whether the
@@ -107,6 +118,24 @@ class CKeptLayerPicture {
   // at its place, then stand for it (their layers summed the same at the
   // place before).
   QImage& ShiftStill(QPoint by);
+  // Right after ShiftStill: when the last picture was drawn over the still
+  // picture as it stood before, moves offscreen (that picture) the same
+  // way, with what is known of where its things and labels were; the next
+  // paint may then mend it. True when it did.
+  bool ShiftFrame(QImage& offscreen, QPoint by);
+  // The last picture was moved by this paint (by as for ShiftStill).
+  bool FrameShifted(QPoint* by) const;
+  // A label the last picture shows: its group's identity (what it reads but
+  // for the place; 0: none), its index, where it is drawn and the pixels it
+  // may touch (with its leader).
+  struct ShownLabel {
+    uint64_t group = 0;
+    int label = 0;
+    CRect object, box, reach;
+    bool background = false, leader = false;
+  };
+  void RecordLabels(std::vector<ShownLabel> labels) { m_frame.labels = std::move(labels); }
+  const std::vector<ShownLabel>& LastLabels() const { return m_frame.labels; }
   bool Shifted() const { return m_shifted; }
   int Shifts() const { return m_shifts; }
 
@@ -134,9 +163,10 @@ class CKeptLayerPicture {
   void RecordMended(bool whole);
   // The names of the layers the last picture shows.
   const std::vector<std::string>& LastPictureNames() const { return m_frame.names; }
-  // Where each moving thing of the last picture was, and its key.
+  // Where each moving thing of the last picture was (its parts), and its key.
   const std::vector<uint64_t>& LastMovingKeys() const { return m_frame.moving; }
-  const std::vector<CRect>& LastMovingBounds() const { return m_frame.bounds; }
+  const std::vector<std::vector<CRect>>& LastMovingParts() const { return m_frame.parts; }
+  const std::vector<uint64_t>& LastMovingContents() const { return m_frame.contents; }
 
   int Builds() const { return m_builds; }
   int Uses() const { return m_uses; }
@@ -161,6 +191,7 @@ class CKeptLayerPicture {
   bool m_shifted = false;
   bool m_shiftPending = false;  // moved, and its key not yet this place's
   pictureshift::Place m_paintPlace;
+  pictureshift::Place m_movingPlace;
   bool m_prepared = false;
   bool m_holdsUpper = false;
   bool m_frameWasValid = false;
@@ -184,7 +215,11 @@ class CKeptLayerPicture {
     bool valid = false;
     Key still;
     std::vector<uint64_t> moving;
-    std::vector<CRect> bounds;
+    std::vector<std::vector<CRect>> parts;
+    std::vector<uint64_t> contents;
+    std::vector<ShownLabel> labels;
+    bool shifted = false;  // by this paint
+    QPoint shiftedBy;
     std::vector<std::string> names;
   } m_frame;
 

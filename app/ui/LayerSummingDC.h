@@ -4,9 +4,11 @@
 // colours, clipping, the pixels of the images drawn, and every label handed
 // to the placer), and the box of the pixels it would touch.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "foundation/InputSum.h"
 #include "foundation/LabelPlacer.h"
@@ -50,18 +52,24 @@ class CLayerSummingDC : public CDC {
   // The device pixels the primitives touch (with a margin for pens and
   // smoothing); empty when none.
   const CRect& Bounds() const { return m_bounds; }
+  // The same pixels in parts: a line by pieces of its length within the
+  // device, anything else by its box. A long thin line touches a small
+  // share of its box.
+  const std::vector<CRect>& Parts() const { return m_parts; }
   // The sum so far, then a new sum and no bounds (one thing summed after
   // another in the same state).
   uint64_t Take() {
     const uint64_t value = m_sum.Get();
     m_sum = CInputSum();
     m_bounds = CRect();
+    m_parts.clear();
     return value;
   }
   // Adds to the sum what a placer was handed: the symbols' boxes and each
   // label's places and text, drawn here at its preferred place.
   void SumHanded(const CLabelPlacer::Handed& handed) {
     const CRect bounds = m_bounds;
+    const size_t parts = m_parts.size();
     m_sum.Value(handed.symbols.size());
     for (const CLabelPlacer::Symbol& s : handed.symbols) {
       m_sum.Rect(s.box);
@@ -87,6 +95,7 @@ class CLayerSummingDC : public CDC {
     }
     // A label's pixels are the placer's to find.
     m_bounds = bounds;
+    m_parts.resize(parts);
   }
 
  protected:
@@ -95,12 +104,15 @@ class CLayerSummingDC : public CDC {
     m_sum.Point(from);
     m_sum.Point(to);
     const CPoint both[2] = {from, to};
-    PointsBounds(both, 2);
+    PointsBounds(both, 2, false);
+    LineParts(from, to);
   }
   void DoPolyline(const CPoint* points, int count) override {
     Begin(2);
     Points(points, count);
-    PointsBounds(points, count);
+    PointsBounds(points, count, false);
+    for (int i = 1; i < count; ++i) LineParts(points[i - 1], points[i]);
+    if (count == 1) PointsBounds(points, 1);
   }
   void DoPolygon(const CPoint* points, int count) override {
     Begin(3);
@@ -258,11 +270,13 @@ class CLayerSummingDC : public CDC {
     const int w = std::abs(size.cx), h = std::abs(size.cy);
     return GetFont().escapement != 0 ? w + h : std::max(w, h);
   }
-  // Adds a logical box grown by margin pixels, in device pixels.
-  void AddBounds(CRect box, int margin) {
+  // Adds a logical box grown by margin pixels, in device pixels (and as a
+  // part of them when part).
+  void AddBounds(CRect box, int margin, bool part = true) {
     box.NormalizeRect();
     box.OffsetRect(State().viewportOrg.x, State().viewportOrg.y);
     box.InflateRect(margin, margin);
+    if (part) m_parts.push_back(box);
     if (m_bounds.IsRectEmpty())
       m_bounds = box;
     else
@@ -270,7 +284,7 @@ class CLayerSummingDC : public CDC {
                        std::max(m_bounds.right, box.right), std::max(m_bounds.bottom, box.bottom));
   }
   int PenMargin() const { return std::max(1, State().pen.width) / 2 + 3; }
-  void PointsBounds(const CPoint* points, int count) {
+  void PointsBounds(const CPoint* points, int count, bool part = true) {
     if (count <= 0) return;
     CRect box(points[0].x, points[0].y, points[0].x + 1, points[0].y + 1);
     for (int i = 1; i < count; ++i) {
@@ -279,12 +293,55 @@ class CLayerSummingDC : public CDC {
       box.right = std::max(box.right, points[i].x + 1);
       box.bottom = std::max(box.bottom, points[i].y + 1);
     }
-    AddBounds(box, PenMargin());
+    AddBounds(box, PenMargin(), part);
+  }
+  // The parts of a line from a to b (logical): its length within the device
+  // (grown by the pen's margin) in pieces of at most kLinePiece pixels along
+  // it, each the box of its piece grown by the margin.
+  void LineParts(CPoint a, CPoint b) {
+    constexpr double kLinePiece = 32.0;
+    const CPoint org = State().viewportOrg;
+    const int margin = PenMargin();
+    double x0 = a.x + org.x, y0 = a.y + org.y, x1 = b.x + org.x, y1 = b.y + org.y;
+    // Clipped to the device grown by the margin (Liang-Barsky).
+    const double lo[2] = {-margin - 1.0, -margin - 1.0};
+    const double hi[2] = {double(GetDevice().width + margin + 1),
+                          double(GetDevice().height + margin + 1)};
+    double t0 = 0, t1 = 1;
+    const double d[2] = {x1 - x0, y1 - y0}, p0[2] = {x0, y0};
+    for (int k = 0; k < 2; ++k) {
+      for (const double edge : {lo[k], hi[k]}) {
+        const double q = edge - p0[k];
+        if (d[k] == 0) {
+          if ((edge == lo[k] && q > 0) || (edge == hi[k] && q < 0)) return;
+          continue;
+        }
+        const double t = q / d[k];
+        const bool entering = (edge == lo[k]) == (d[k] > 0);
+        if (entering)
+          t0 = std::max(t0, t);
+        else
+          t1 = std::min(t1, t);
+      }
+    }
+    if (t0 > t1) return;
+    const double length = std::max(std::abs(d[0]), std::abs(d[1])) * (t1 - t0);
+    const int pieces = std::max(1, int(std::ceil(length / kLinePiece)));
+    for (int i = 0; i < pieces; ++i) {
+      const double s0 = t0 + (t1 - t0) * i / pieces, s1 = t0 + (t1 - t0) * (i + 1) / pieces;
+      const double ax = x0 + d[0] * s0, ay = y0 + d[1] * s0, bx = x0 + d[0] * s1,
+                   by = y0 + d[1] * s1;
+      CRect box(int(std::floor(std::min(ax, bx))), int(std::floor(std::min(ay, by))),
+                int(std::ceil(std::max(ax, bx))) + 1, int(std::ceil(std::max(ay, by))) + 1);
+      box.InflateRect(margin, margin);
+      m_parts.push_back(box);
+    }
   }
   void ShapeBounds(const CRect& r) { AddBounds(r, PenMargin()); }
 
   CDC& m_measure;
   CInputSum m_sum;
   CRect m_bounds;
+  std::vector<CRect> m_parts;
   int m_count = 0;
 };

@@ -28,6 +28,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <numeric>
+#include <unordered_map>
 
 #include "app/model/ProgramModel.h"
 #include "app/ui/ChartScene.h"
@@ -254,10 +257,10 @@ int CZARNView::DrawEveryLayer(CDC* dc) {
 namespace {
 
 // A drawing summed up: what it hands the placer in handed, the pixels it
-// touches in bounds; false when it failed.
+// touches in bounds and in parts; false when it failed.
 template <typename Draw>
 bool DrawSummed(CLayerSummingDC& sum, Draw draw, CLabelPlacer::Handed& handed, CRect* bounds,
-                uint64_t* value) {
+                uint64_t* value, std::vector<CRect>* parts = nullptr) {
   CLabelPlacer placer;
   bool drawn;
   {
@@ -265,6 +268,7 @@ bool DrawSummed(CLayerSummingDC& sum, Draw draw, CLabelPlacer::Handed& handed, C
     drawn = draw();
   }
   if (bounds) *bounds = sum.Bounds();
+  if (parts) *parts = sum.Parts();
   handed = placer.TakeHanded();
   sum.SumHanded(handed);
   *value = sum.Take();
@@ -283,6 +287,21 @@ bool Missed(const std::string& what, uint64_t& provedFor, uint64_t& provedSum, u
     std::fprintf(stderr, "ZARN chart view: %s drew differently with the same inputs\n",
                  what.c_str());
   return miss;
+}
+
+// A moving thing's pixels and labels as summed, moved by `by`.
+void MoveMoving(CKeptLayerPicture::Moving& m, CPoint by) {
+  m.bounds.OffsetRect(by.x, by.y);
+  for (CRect& r : m.parts) r.OffsetRect(by.x, by.y);
+  for (CLabelPlacer::Symbol& symbol : m.handed.symbols) symbol.box.OffsetRect(by.x, by.y);
+  for (CLabelPlacer::Label& label : m.handed.labels) {
+    label.object.OffsetRect(by.x, by.y);
+    label.preferred.OffsetRect(by.x, by.y);
+  }
+  for (CLabelPlacer::Shade& shade : m.handed.shades) {
+    shade.centre.x += by.x;
+    shade.centre.y += by.y;
+  }
 }
 
 // A key that also changes whenever a proof found the drawing changed.
@@ -348,6 +367,9 @@ bool CZARNView::RestoreChartPicture(CDC* dc, const CMapolinChart::tagPictureKey&
     if (!summed || !kept.StillStands()) return false;
     const bool upper = kept.StillHoldsUpper();
     QImage& still = kept.ShiftStill(by);
+    // The last picture, when drawn over the still one, moves with it: its
+    // strips are drawn with whatever else the paint mends.
+    kept.ShiftFrame(m_offscreen, by);
     QPainter painter(&still);
     CQtDC strip(&painter);
     CLabelPlacer unused;
@@ -507,6 +529,12 @@ bool CZARNView::SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove) {
   std::vector<CKeptLayerPicture::Moving> moving;
   moving.reserve(things.size());
   const tagChartScene scene = Scene();
+  // Summed at another place the chart was moved from at 1:1: a thing that
+  // reads the same but for the place draws the same moved by `by`, as long
+  // as it stands in the picture (its labels made there and here alike).
+  QPoint by;
+  const QRect picture(0, 0, m_offscreen.width(), m_offscreen.height());
+  const bool moved = pictureshift::Move(kept.MovingPlace(), kept.PaintPlace(), picture.size(), &by);
   bool summed = true;
   for (size_t i = 0; i < things.size() && summed; ++i) {
     const MovingThing& thing = things[i];
@@ -514,20 +542,35 @@ bool CZARNView::SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove) {
     CKeptLayerPicture::Moving* old =
         i < last.size() && last[i].layer == thing.layer && last[i].index == thing.index ? &last[i]
                                                                                         : nullptr;
-    CInputSum read;
+    CInputSum inputs, read, content;
+    if (layer.read) layer.read(scene, inputs, dc, thing.index);
     read.Value(kept.ViewKey());
     read.Value(thing.layer);
-    if (layer.read) layer.read(scene, read, dc, thing.index);
+    read.Value(inputs.Get());
+    content.Value(kept.PaintPlace().frame);
+    content.Value(thing.layer);
+    content.Value(inputs.Get());
     if (layer.read && old && old->read == read.Get() && !prove) {
       moving.push_back(std::move(*old));
+      continue;
+    }
+    if (layer.read && old && moved && old->content == content.Get() && !prove &&
+        picture.contains(QRect(old->bounds.left - by.x(), old->bounds.top - by.y(),
+                               old->bounds.Width(), old->bounds.Height()))) {
+      CKeptLayerPicture::Moving m = std::move(*old);
+      MoveMoving(m, CPoint(-by.x(), -by.y()));
+      m.read = m.key = read.Get();
+      moving.push_back(std::move(m));
       continue;
     }
     CKeptLayerPicture::Moving m;
     m.layer = thing.layer;
     m.index = thing.index;
+    if (layer.read) m.content = content.Get();
     uint64_t drawn = 0;
     summed = DrawSummed(
-        sum, [&] { return DrawMovingThing(&sum, thing) == 1; }, m.handed, &m.bounds, &drawn);
+        sum, [&] { return DrawMovingThing(&sum, thing) == 1; }, m.handed, &m.bounds, &drawn,
+        &m.parts);
     if (layer.read) {
       m.read = read.Get();
       m.key = m.read;
@@ -548,6 +591,7 @@ bool CZARNView::SumMovingThings(CDC* dc, CLayerSummingDC& sum, bool prove) {
     moving.push_back(std::move(m));
   }
   last = std::move(moving);
+  kept.NoteMovingPlace();
   return summed;
 }
 
@@ -558,7 +602,10 @@ namespace {
 // How far a label's drawing may reach out of its box (smoothed text).
 constexpr int kLabelInk = 3;
 // The most separate parts a picture is mended in.
-constexpr size_t kMostParts = 48;
+constexpr size_t kMostParts = 400;
+// The pixels a box round two parts may add for them to be mended as one
+// (what drawing one more box costs, about).
+constexpr int64_t kPartSlack = 24 * 24;
 
 bool Meets(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -567,6 +614,119 @@ bool Meets(const CRect& a, const CRect& b) {
 CRect Grown(CRect r, int by) {
   r.InflateRect(by, by);
   return r;
+}
+
+int64_t Area(const QRect& r) { return r.isEmpty() ? 0 : int64_t(r.width()) * r.height(); }
+
+// The parts within the picture, two boxes made one box round both wherever
+// that box is hardly larger than the parts in them (they overlap, or lie
+// side by side), until no two are worth making one. Boxes that cover much
+// more than their parts would draw what did not change.
+std::vector<QRect> MergedParts(const std::vector<QRect>& parts, const QRect& picture) {
+  struct Box {
+    QRect box;
+    int64_t parts;  // the pixels of its parts (those overlapping counted once each)
+  };
+  std::vector<Box> boxes;
+  boxes.reserve(parts.size());
+  for (const QRect& q : parts)
+    if (const QRect r = q & picture; !r.isEmpty()) boxes.push_back({r, Area(r)});
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const QRect both = boxes[i].box | boxes[j].box;
+        const int64_t inParts = boxes[i].parts + boxes[j].parts;
+        if (Area(both) * 4 > inParts * 5 + kPartSlack) continue;
+        boxes[i] = {both, std::min(inParts, Area(both))};
+        boxes[j] = boxes.back();
+        boxes.pop_back();
+        merged = true;
+        j = i;  // boxes[i] grew: look at every other one again
+      }
+  }
+  std::vector<QRect> out;
+  out.reserve(boxes.size());
+  for (const Box& b : boxes) out.push_back(b.box);
+  return out;
+}
+
+// The identity of a still layer's labels in the label groups.
+uint64_t StillGroupId(size_t row) {
+  CInputSum id;
+  id.Value(uint64_t(0x5717));
+  id.Value(row);
+  return id.Get();
+}
+
+// The pixels a placed label may touch: its box with the ink round it, and
+// the leader to its object.
+CRect LabelReach(const CLabelLayout::Placed& p, const CLabelPlacer::Label& label) {
+  CRect reach = Grown(p.box, kLabelInk);
+  if (p.leader) {
+    const CRect o = Grown(label.object, kLabelInk);
+    reach = CRect(std::min(reach.left, o.left), std::min(reach.top, o.top),
+                  std::max(reach.right, o.right), std::max(reach.bottom, o.bottom));
+  }
+  return reach;
+}
+
+// The labels a layout placed, with their groups' identities (ids, one a
+// group).
+std::vector<CKeptLayerPicture::ShownLabel> ShownLabels(
+    const CLabelLayout& layout, const std::vector<CLabelLayout::Group>& groups,
+    const std::vector<uint64_t>& ids) {
+  std::vector<CKeptLayerPicture::ShownLabel> shown;
+  shown.reserve(layout.Result().size());
+  for (const CLabelLayout::Placed& p : layout.Result()) {
+    const CLabelPlacer::Label& label = (*groups[size_t(p.group)].labels)[size_t(p.label)];
+    shown.push_back({.group = size_t(p.group) < ids.size() ? ids[size_t(p.group)] : 0,
+                     .label = p.label,
+                     .object = label.object,
+                     .box = p.box,
+                     .reach = LabelReach(p, label),
+                     .background = p.background,
+                     .leader = p.leader});
+  }
+  return shown;
+}
+
+// The pixels where the labels placed now may differ from those of the last
+// picture moved with the chart (before): a label of a group the same but for
+// the place, at the same place in the picture, drawn alike, is as it was.
+std::vector<CRect> MovedLabelChanges(const std::vector<CKeptLayerPicture::ShownLabel>& before,
+                                     const std::vector<CKeptLayerPicture::ShownLabel>& now) {
+  const auto same = [](const CKeptLayerPicture::ShownLabel& a,
+                       const CKeptLayerPicture::ShownLabel& b) {
+    return a.group != 0 && a.group == b.group && a.label == b.label && a.object == b.object &&
+           a.box == b.box && a.reach == b.reach && a.background == b.background &&
+           a.leader == b.leader;
+  };
+  // Each label of before at most once; a group seen twice matches nothing.
+  std::unordered_map<uint64_t, size_t> at;
+  std::vector<bool> matched(before.size(), false);
+  for (size_t k = 0; k < before.size(); ++k) {
+    CInputSum key;
+    key.Value(before[k].group);
+    key.Value(before[k].label);
+    if (!at.emplace(key.Get(), k).second) at[key.Get()] = SIZE_MAX;
+  }
+  std::vector<CRect> changes;
+  for (const CKeptLayerPicture::ShownLabel& label : now) {
+    CInputSum key;
+    key.Value(label.group);
+    key.Value(label.label);
+    const auto found = at.find(key.Get());
+    const size_t k = found == at.end() ? SIZE_MAX : found->second;
+    if (k != SIZE_MAX && !matched[k] && same(before[k], label)) {
+      matched[k] = true;
+      continue;
+    }
+    changes.push_back(label.reach);
+  }
+  for (size_t k = 0; k < before.size(); ++k)
+    if (!matched[k]) changes.push_back(before[k].reach);
+  return changes;
 }
 
 }  // namespace
@@ -583,12 +743,7 @@ void CZARNView::DrawPlacedLabels(CDC* dc, const std::vector<CLabelLayout::Group>
   for (const CLabelLayout::Placed& p : m_labelLayout->Result()) {
     const CLabelPlacer::Label& label = (*groups[size_t(p.group)].labels)[size_t(p.label)];
     // A figure placed further out inks the leader to its object too.
-    CRect reach = Grown(p.box, kLabelInk);
-    if (p.leader) {
-      const CRect o = Grown(label.object, kLabelInk);
-      reach = CRect(std::min(reach.left, o.left), std::min(reach.top, o.top),
-                    std::max(reach.right, o.right), std::max(reach.bottom, o.bottom));
-    }
+    const CRect reach = LabelReach(p, label);
     if (!Meets(reach, visible) || (within && !Meets(reach, *within))) continue;
     if (p.leader) DrawLabelLeader(dc, label.object, p.box, label.leader);
     if (p.background || CLabelPlacer::OnShade(p.box, shades)) dc->FillSolidRect(p.box, background);
@@ -637,6 +792,7 @@ int CZARNView::DrawOverKeptPicture(CDC* dc) {
   const bool overview = GetDocument()->IsOverviewChart();
   const std::vector<ChartLayer>& table = Layers();
   std::vector<CLabelLayout::Group> groups;
+  std::vector<uint64_t> ids;  // each group's identity but for the place
   int result = 1;
   bool pastLower = false;
   // Past the lower layers: the still picture is kept without the upper ones
@@ -656,6 +812,7 @@ int CZARNView::DrawOverKeptPicture(CDC* dc) {
     const CKeptLayerPicture::Layer& layer = kept.LayerAt(row);
     groups.push_back(
         {kept.LabelKey(row), &layer.handed.symbols, &layer.handed.labels, &layer.handed.shades});
+    ids.push_back(StillGroupId(row));
   }
   if (!pastLower && leaveLower()) return 1;
   if (!restored && kept.HoldsUpper()) kept.Keep(m_offscreen, true);
@@ -675,6 +832,7 @@ int CZARNView::DrawOverKeptPicture(CDC* dc) {
     if (summedThings) {
       groups.push_back({moving[i].key, &moving[i].handed.symbols, &moving[i].handed.labels,
                         &moving[i].handed.shades});
+      ids.push_back(moving[i].content);
     } else {
       movingHanded[i] = placer.TakeHanded();
       groups.push_back(
@@ -682,7 +840,10 @@ int CZARNView::DrawOverKeptPicture(CDC* dc) {
     }
   }
   PlaceLabels(dc, groups);
-  if (result == 1 && summedThings) kept.RecordDrawnOver(m_drawnLayers);
+  if (result == 1 && summedThings) {
+    kept.RecordDrawnOver(m_drawnLayers);
+    kept.RecordLabels(ShownLabels(*m_labelLayout, groups, ids));
+  }
   return result;
 }
 
@@ -695,16 +856,27 @@ int CZARNView::RepaintChanged(CDC* dc) {
   const std::vector<ChartLayer>& table = Layers();
   const std::vector<CKeptLayerPicture::Moving>& moving = kept.MovingThings();
   std::vector<CLabelLayout::Group> groups;
+  std::vector<uint64_t> ids;
   for (size_t row = 0; row < table.size(); ++row) {
     if (table[row].stratum == Stratum::kMoving) continue;
     const CKeptLayerPicture::Layer& layer = kept.LayerAt(row);
     groups.push_back(
         {kept.LabelKey(row), &layer.handed.symbols, &layer.handed.labels, &layer.handed.shades});
+    ids.push_back(StillGroupId(row));
   }
-  for (const CKeptLayerPicture::Moving& m : moving)
+  for (const CKeptLayerPicture::Moving& m : moving) {
     groups.push_back({m.key, &m.handed.symbols, &m.handed.labels, &m.handed.shades});
-  m_labelLayout->Place(groups, true);
+    ids.push_back(m.content);
+  }
+  // The last picture moved with the chart (Vessel Fixed): its strips
+  // uncovered, the things that read differently but for the place, and the
+  // labels that stand elsewhere in the picture or are drawn otherwise. Every
+  // group stands elsewhere: the labels are placed anew.
+  QPoint shiftedBy;
+  const bool shifted = kept.FrameShifted(&shiftedBy);
+  m_labelLayout->Place(groups, !shifted);
   m_labelLayout->Tell(*m_labelPlacer, groups);
+  std::vector<CKeptLayerPicture::ShownLabel> labels = ShownLabels(*m_labelLayout, groups, ids);
 
   // What differs: the things that changed (where they were and are) and the
   // labels that moved, came or went.
@@ -713,25 +885,46 @@ int CZARNView::RepaintChanged(CDC* dc) {
     if (!r.IsRectEmpty()) parts.emplace_back(r.left, r.top, r.Width(), r.Height());
   };
   const std::vector<uint64_t>& lastKeys = kept.LastMovingKeys();
-  const std::vector<CRect>& lastBounds = kept.LastMovingBounds();
+  const std::vector<uint64_t>& lastContents = kept.LastMovingContents();
+  const std::vector<std::vector<CRect>>& lastParts = kept.LastMovingParts();
   const size_t before = lastKeys.size(), now = moving.size();
   for (size_t i = 0; i < std::max(before, now); ++i) {
     if (i < before && i < now && lastKeys[i] == moving[i].key) continue;
-    if (i < before) add(lastBounds[i]);
-    if (i < now) add(moving[i].bounds);
+    if (shifted && i < before && i < now && lastContents[i] != 0 &&
+        lastContents[i] == moving[i].content)
+      continue;
+    if (i < before)
+      for (const CRect& r : lastParts[i]) add(r);
+    if (i < now)
+      for (const CRect& r : moving[i].parts) add(r);
   }
-  for (const CRect& box : m_labelLayout->Changed()) add(Grown(box, kLabelInk));
-  // Many parts (much traffic moved) are mended as one box round them all:
-  // never more work than drawing over the still picture in full. The box
-  // outside the parts comes out as it was, so the window is sent the parts
-  // alone.
+  if (shifted) {
+    for (const CRect& r : MovedLabelChanges(kept.LastLabels(), labels)) add(r);
+    const QSize size(m_offscreen.width(), m_offscreen.height());
+    for (const QRect& q : pictureshift::Uncovered(size, shiftedBy))
+      add(CRect(q.left(), q.top(), q.left() + q.width(), q.top() + q.height()));
+  } else {
+    for (const CRect& box : m_labelLayout->Changed()) add(Grown(box, kLabelInk));
+  }
+  // The parts are mended box by box, parts that overlap or lie side by side
+  // in one box round them: scattered moves mend their own small parts
+  // however many there are. Only when the boxes cover most of the picture
+  // is it mended as one box round them all: never more work than drawing
+  // over the still picture in full.
   const QRect picture(0, 0, m_offscreen.width(), m_offscreen.height());
+  // (So many parts, as when most targets moved, are not worth sorting out.)
+  std::vector<QRect> damage =
+      parts.size() > 4 * kMostParts ? std::vector<QRect>(1, picture) : MergedParts(parts, picture);
   QRegion changed;
-  for (const QRect& q : parts) changed += q;
-  changed &= picture;
-  QRegion damage = changed;
-  if (parts.size() > kMostParts || damage.rectCount() > int(kMostParts))
-    damage = changed.boundingRect();
+  int64_t area = 0;
+  for (const QRect& q : damage) {
+    if (!shifted) changed += q;
+    area += int64_t(q.width()) * q.height();
+  }
+  // (The box outside the boxes comes out as it was: the window is sent the
+  // boxes alone.)
+  if (area * 2 > int64_t(picture.width()) * picture.height() || damage.size() > kMostParts)
+    damage.assign(1, std::accumulate(damage.begin(), damage.end(), QRect(), std::bit_or<>()));
 
   const CDCImage still = DCImageOf(kept.StillPixels());
   const std::vector<MovingThing> things = MovingThings();
@@ -745,7 +938,10 @@ int CZARNView::RepaintChanged(CDC* dc) {
     dc->DrawImage(r, still, r);
     ClipToChartOutline(dc);
     for (size_t i = 0; i < things.size() && i < now; ++i) {
-      if (!Meets(moving[i].bounds, r)) continue;
+      if (!Meets(moving[i].bounds, r) ||
+          std::none_of(moving[i].parts.begin(), moving[i].parts.end(),
+                       [&](const CRect& part) { return Meets(part, r); }))
+        continue;
       CLabelPlacer placer;
       CLabelPlacer::Scope scope(&placer);
       const int drawn = DrawMovingThing(dc, things[i]);
@@ -756,7 +952,9 @@ int CZARNView::RepaintChanged(CDC* dc) {
     dc->RestoreDC(level);
   }
   kept.RecordMended(result == 1);
-  // The window is sent the parts that changed, nothing else.
-  m_pictureChanged = changed;
+  kept.RecordLabels(std::move(labels));
+  // The window is sent the parts that changed, nothing else (all of it
+  // when the picture moved).
+  m_pictureChanged = shifted ? QRegion(picture) : changed;
   return result;
 }

@@ -465,7 +465,12 @@ void CConsoleDlgBar::SetValue(int group, int bit, const std::string& text, int r
     // Values stand at their cell's left, beside their captions: the blanks
     // that right-align a number in a column (a range, a length) are not shown.
     const size_t first = text.find_first_not_of(' ');
-    cell->setText(QString::fromStdString(first == std::string::npos ? text : text.substr(first)));
+    const QString shown =
+        QString::fromStdString(first == std::string::npos ? text : text.substr(first));
+    // The same value again (most values at most fixes) leaves the cell as it
+    // is: a new width fits it again where the cells are laid out.
+    if (cell->text() == shown) return;
+    cell->setText(shown);
     FitValueCell(cell);
   }
 }

@@ -186,6 +186,42 @@ TEST(MessageBox, ModelessBoxClosesThroughItsMessage) {
   EXPECT_EQ(owner.received[0].l, 0);
 }
 
+// An alarm's box refreshed at each fix: whatever comes again or changes,
+// the box shows the message as it is now, sized for it.
+TEST(MessageBox, ARefreshedBoxShowsTheMessageAsItIsNow) {
+  const uint32_t msg = RegisterWindowMessage("UM_TEST_ALARM_REFRESHED-{5D1E}");
+  Owner owner(msg);
+  owner.show();
+  owner.box = std::make_unique<CMessageBox>(&owner);
+  ASSERT_TRUE(owner.box->CreateModeless(&owner, "XTE Alarm", "Off track", MB_OK, msg));
+  const struct {
+    const char* what;
+    const char* caption;  // null: kept
+    const char* text;     // null: kept
+    const char* shownCaption;
+    const char* shownText;
+  } steps[] = {
+      {"the same again", "XTE Alarm", "Off track", "XTE Alarm", "Off track"},
+      {"a longer text", nullptr, "Off track\nXTE 0.31 NM\nSteer 045", "XTE Alarm",
+       "Off track\nXTE 0.31 NM\nSteer 045"},
+      {"that text again", nullptr, "Off track\nXTE 0.31 NM\nSteer 045", "XTE Alarm",
+       "Off track\nXTE 0.31 NM\nSteer 045"},
+      {"the caption only", "Projected XTE Alarm", nullptr, "Projected XTE Alarm",
+       "Off track\nXTE 0.31 NM\nSteer 045"},
+      {"a short text again", nullptr, "Off track", "Projected XTE Alarm", "Off track"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    owner.box->UpdateMessage(s.caption, s.text);
+    EXPECT_EQ(owner.box->windowTitle().toStdString(), s.shownCaption);
+    EXPECT_EQ(owner.box->GetTextControl()->text().toStdString(), s.shownText);
+    // Sized for the text shown: all of its lines fit.
+    const QLabel* label = owner.box->GetTextControl();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()) - 1);
+    EXPECT_EQ(owner.box->GetLastBeep(), CMessageBox::BeepType(MB_OK));
+  }
+}
+
 TEST(MessageBox, ErrorReportsUseTheirTexts) {
   // The text of the box a report shows (closed at once).
   auto shown = [](const std::function<void()>& report) {

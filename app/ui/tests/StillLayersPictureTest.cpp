@@ -26,6 +26,7 @@
 #include "navigation/objects/EBL.h"
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/Clock.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {
@@ -294,6 +295,12 @@ TEST_F(StillLayersPicture, IsKeptOnlyByTheWindowsOwnPaints) {
 // waypoints' ones about), and the mended picture equals one drawn in full.
 TEST_F(StillLayersPicture, MendedPictureEqualsOneDrawnInFull) {
   constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 960, kViewHeight = 540;
+  // The targets' clock, moved on for them to time out.
+  int64_t nowMs = 1000000;
+  monoclock::SetSourceForTest([&nowMs] { return nowMs; });
+  struct ClockBack {
+    ~ClockBack() { monoclock::ResetSource(); }
+  } clockBack;
   CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
@@ -328,9 +335,26 @@ TEST_F(StillLayersPicture, MendedPictureEqualsOneDrawnInFull) {
        }},
       {"another target chosen", [&] { ais->SetActiveTargetIndex(30); }},
       {"the vessel on", [&] { vessel->SetPosition(busychart::Spread(size, 501, 1000)); }},
+      {"a target onto another's label",
+       [&] {
+         // Target 18's label stands under its symbol: target 17 goes there.
+         const tagXY p = busychart::Spread(size, 18 * 5 + 3, 1000);
+         const double pixel = At(1, 0).x - At(0, 0).x;
+         AddTarget(frame, 232000017, tagXY{p.x, p.y - 16 * pixel}, 90);
+       }},
       {"every target on",
        [&] {
          for (int t = 0; t < 200; ++t) move(t, 6, 2, (t * 37 + 20) % 360);
+       }},
+      {"three targets timed out, the others heard where they were",
+       [&] {
+         nowMs += 3600 * 1000;
+         for (int t = 0; t < 200; ++t)
+           if (t != 5 && t != 60 && t != 130) move(t, 6, 2, (t * 37 + 20) % 360);
+         const int heard = ais->GetNoTargets();
+         ais->TargetTimeout();
+         // (The new target, not heard again, times out too.)
+         EXPECT_EQ(ais->GetNoTargets(), heard - 4);
        }},
       {"every target gone", [&] { ais->Free(); }},
   };
@@ -547,7 +571,9 @@ Likeness Compare(const QImage& a, const QImage& b) {
 
 // Vessel Fixed at 1:1: each fix moves the chart by a few pixels. The kept
 // picture moves with it (neither it nor the chart's picture is drawn
-// again, only the strips uncovered), and the paint equals one drawn in full
+// again, only the strips uncovered), the last picture too (mended where
+// something changed: the strips, the vessel, a target that moved, the
+// labels that moved), and the paint equals one drawn in full
 // whichever way the chart moved: pixel for pixel but for lines that leave
 // the window, which the painter's clipping at the window's edge may draw a
 // pixel aside of where it drew them from the place before (a few pixels in
@@ -571,22 +597,43 @@ TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull
     const char* what;
     int dx, dy;  // chart pixels the vessel moves
     bool changeWaypoint;
+    int target = -1;  // a target that moves too (a pixel east)
   };
   const Step steps[] = {
-      {"three pixels east", 3, 0, false},    {"two pixels north", 0, -2, false},
-      {"south-west", -4, 5, false},          {"a pixel north-east", 1, -1, false},
-      {"north-west", -2, -3, false},         {"a waypoint renamed as it moves", 2, 1, true},
+      {"three pixels east", 3, 0, false},
+      {"two pixels north", 0, -2, false},
+      {"south-west", -4, 5, false},
+      {"a pixel north-east", 1, -1, false},
+      {"north-west", -2, -3, false},
+      {"a waypoint renamed as it moves", 2, 1, true},
       {"on after the rebuild", 1, 2, false},
+      {"a pixel west", -1, 0, false},
+      {"a pixel south", 0, 1, false},
+      {"seventeen pixels west", -17, 0, false},
+      {"seventeen pixels east", 17, 0, false},
+      {"seventeen pixels north", 0, -17, false},
+      {"seventeen pixels south", 0, 17, false},
+      {"two pixels east, a target moving", 2, 0, false, 20},
+      {"two pixels south, another target moving", 0, 2, false, 60},
+      {"seventeen pixels north-west, a target moving", -17, -17, false, 20},
   };
+  CAis* ais = &frame->Model().Ais();
   PaintInFull(view);
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     Paint(view);  // kept: the next paint moves it
     const int builds = view->GetLayerPictureBuilds();
     const int chartBuilds = view->GetChartPictureBuilds();
+    const int partials = view->GetPartialRepaints();
     own = tagXY{own.x + s.dx * pixel, own.y - s.dy * pixel};
     vessel->SetPosition(own);
     if (s.changeWaypoint) ProgramLists().waypoints.Edit(4)->m_sName = "RENAMED";
+    if (s.target >= 0) {
+      CAisTarget* target = ais->GetpTarget(s.target);
+      ASSERT_NE(target, nullptr);
+      const tagXY p = target->GetPosition();
+      AddTarget(frame, target->GetMMSI(), tagXY{p.x + pixel, p.y}, 90);
+    }
     doc->KeepVesselOnScreen(vessel);
     const QImage moved = Paint(view);
     if (s.changeWaypoint) {
@@ -594,6 +641,8 @@ TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull
     } else {
       EXPECT_EQ(view->GetLayerPictureBuilds(), builds);
       EXPECT_EQ(view->GetChartPictureBuilds(), chartBuilds);
+      // The last picture moved too, and was mended where something changed.
+      EXPECT_EQ(view->GetPartialRepaints(), partials + 1);
     }
     const QImage full = PaintInFull(view);
     ASSERT_EQ(moved.size(), full.size());
