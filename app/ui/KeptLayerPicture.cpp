@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/Room.h"
 #include "platform/qt/QtDC.h"
 
 void CKeptLayerPicture::BeginPaint(bool screen) {
@@ -139,8 +140,11 @@ void CKeptLayerPicture::LetGo() {
 }
 
 void CKeptLayerPicture::TakeMovingThings() {
-  m_frame.moving.clear();
-  m_frame.bounds.clear();
+  // When most of the moving things have gone (targets timed out), so goes
+  // the room kept for them.
+  GiveBackRoom(m_moving);
+  ClearGivingBackRoom(m_frame.moving);
+  ClearGivingBackRoom(m_frame.bounds);
   for (const Moving& m : m_moving) {
     m_frame.moving.push_back(m.key);
     m_frame.bounds.push_back(m.bounds);
