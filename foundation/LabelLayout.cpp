@@ -30,6 +30,7 @@
 #include <utility>
 
 #include "foundation/LabelPlacer.h"
+#include "foundation/Room.h"
 
 namespace {
 
@@ -252,12 +253,20 @@ class CBoxGrid {
   // Forgets every box; the table is laid over area. A cell keeps the room
   // of about what it last held, no more, and a cell the new table does not
   // use keeps none: the grid takes the room of what was last filed, not of
-  // the busiest picture it ever saw.
-  void Reset(const CRect& area) {
+  // the busiest picture it ever saw. With giveBack the table of cells
+  // itself, and the hash of the cells outside it, give back room for more
+  // than four times what they now take (the layout asks for it now and
+  // then, not at each Reset, so that a grid whose area swings between
+  // pictures keeps its room).
+  void Reset(const CRect& area, bool giveBack) {
     const size_t wasLive = m_live;
     for (size_t c = 0; c < wasLive; ++c) ForgetCell(m_table[c]);
+    const size_t farUsed = m_far.size();
     m_far.clear();
+    // A hash table keeps its buckets when emptied: a fresh one has few.
+    if (giveBack && m_far.bucket_count() > 4 * farUsed + 64) decltype(m_far)().swap(m_far);
     m_live = 0;
+    m_held = 0;
     m_columns = m_rows = 0;
     m_bounds = CRect();
     m_area = area;
@@ -267,11 +276,13 @@ class CBoxGrid {
         area.IsRectEmpty() ? 0 : (long long)(x1 - x0 + 1) * (long long)(y1 - y0 + 1);
     if (count <= 0 || count > (1 << 20)) {
       for (size_t c = 0; c < wasLive; ++c) std::vector<Entry>().swap(m_table[c]);
+      if (giveBack && m_table.size() > kFewCells) std::vector<std::vector<Entry>>().swap(m_table);
       return;
     }
     if (m_table.size() < size_t(count)) {
       m_table.resize(size_t(count));
-    } else if (m_table.size() > 4 * size_t(count) && m_table.size() > 4096) {
+    } else if (m_table.size() > 4 * size_t(count) &&
+               (m_table.size() > 4096 || (giveBack && m_table.size() > kFewCells))) {
       m_table.resize(size_t(count));
       m_table.shrink_to_fit();
     }
@@ -290,6 +301,7 @@ class CBoxGrid {
     const Entry entry{box, who, tag};
     ForCells(box, [&](int cx, int cy) {
       Cell(cx, cy, true)->push_back(entry);
+      ++m_held;
       return false;
     });
   }
@@ -301,6 +313,7 @@ class CBoxGrid {
           if (e.who == who && e.box == box) {
             e = cell->back();
             cell->pop_back();
+            --m_held;
             break;
           }
       }
@@ -328,6 +341,22 @@ class CBoxGrid {
     for (const std::vector<Entry>& cell : m_table) room += cell.capacity();
     for (const auto& [key, cell] : m_far) room += cell.capacity();
     return room;
+  }
+  // The bytes the grid keeps: its table of cells, the buckets of the cells
+  // outside it, and the room of every cell.
+  size_t Bytes() const {
+    return m_table.capacity() * sizeof(std::vector<Entry>) + m_far.bucket_count() * sizeof(void*) +
+           Room() * sizeof(Entry);
+  }
+  // True when the grid keeps room for far more than it would take were it
+  // filed afresh over area with what it holds now (a Reset gives it back).
+  bool Oversized(const CRect& area) const {
+    const long long cells = area.IsRectEmpty()
+                                ? 0
+                                : (long long)(Cell(area.right - 1) - Cell(area.left) + 1) *
+                                      (long long)(Cell(area.bottom - 1) - Cell(area.top) + 1);
+    if (m_table.size() > kFewCells && (long long)m_table.size() > 4 * cells) return true;
+    return Room() > 4 * m_held + kFewCells;
   }
 
  private:
@@ -360,8 +389,10 @@ class CBoxGrid {
         if (f(cx, cy)) return true;
     return false;
   }
+  static constexpr size_t kFewCells = 256;
   std::vector<std::vector<Entry>> m_table;
   size_t m_live = 0;  // the cells of the table in use
+  size_t m_held = 0;  // the entries filed in all cells
   std::unordered_map<long long, std::vector<Entry>> m_far;
   int m_x0 = 0, m_y0 = 0, m_columns = 0, m_rows = 0;
   CRect m_bounds, m_area;
@@ -372,11 +403,18 @@ class CBoxGrid {
 template <class Value>
 class CRoundTable {
  public:
-  // Empties the table, which then takes up to most values.
+  // Empties the table, which then takes up to most values. After a Sweep,
+  // a table with more than four times the slots wanted gives them back.
   void Start(size_t most) {
     size_t want = 16;
     while (want < 2 * most) want <<= 1;
-    if (m_slots.size() < want || (m_slots.size() > 8 * want && m_slots.size() > 4096)) {
+    m_started = true;
+    const bool giveBack = m_giveBackDue && m_slots.size() > 4 * want;
+    m_giveBackDue = false;
+    if (giveBack) {
+      std::vector<Slot>(want).swap(m_slots);
+      m_round = 1;
+    } else if (m_slots.size() < want) {
       m_slots.assign(want, Slot{});
       m_round = 1;
     } else if (++m_round == 0) {
@@ -404,6 +442,23 @@ class CRoundTable {
       }
     }
   }
+  // Asks the next Start to give back slots for more than four times what it
+  // wants (called now and then, not at each use, so that a table whose use
+  // swings from one picture to the next keeps its room). A table not
+  // started since the last Sweep holds nothing of use: it gives its slots
+  // back now.
+  void Sweep() {
+    if (!m_started && m_slots.size() > 64) {
+      std::vector<Slot>().swap(m_slots);
+      m_round = 0;
+      m_mask = 0;
+    } else {
+      m_giveBackDue = true;
+    }
+    m_started = false;
+  }
+  // The bytes of the slots.
+  size_t Bytes() const { return m_slots.capacity() * sizeof(Slot); }
   template <class Same>
   const Value* Get(uint64_t hash, Same same) const {
     if (m_slots.empty()) return nullptr;
@@ -423,6 +478,8 @@ class CRoundTable {
   std::vector<Slot> m_slots;
   uint32_t m_round = 0;
   size_t m_mask = 0;
+  bool m_started = false;      // since the last Sweep
+  bool m_giveBackDue = false;  // at the next Start
 };
 
 // A label's hash of its text and object (equal for labels named once).
@@ -515,6 +572,38 @@ struct CLabelLayout::Impl {
   static constexpr size_t kRecentPlaces = 8;
   std::array<size_t, kRecentPlaces> recentFresh{};
   size_t recentAt = 0;
+  // Every kSweepEvery-th Place gives back the room its lists and grids keep
+  // for far more than that Place used (not every Place, so that a layout
+  // whose pictures swing between crowded and quiet keeps its room).
+  static constexpr unsigned kSweepEvery = 16;
+  unsigned places = 0;
+  // Gives back the room of the work lists (keeping what they hold) that hold
+  // less than a quarter of it.
+  void GiveBackWorkRoom(CLabelLayout& layout) {
+    for (auto* table : {&keys, &nextKeys}) table->Sweep();
+    names.Sweep();
+    changedNames.Sweep();
+    GiveBackRoom(groups);
+    GiveBackRoom(next);
+    GiveBackRoom(pool);
+    GiveBackRoom(matchOf);
+    GiveBackRoom(tails);
+    GiveBackRoom(before);
+    GiveBackRoom(order);
+    GiveBackRoom(counts);
+    GiveBackRoom(crowded);
+    GiveBackRoom(behindAll);
+    GiveBackRoom(layout.m_result);
+    GiveBackRoom(layout.m_changed);
+  }
+  // The bytes of the work lists and tables (not the groups' states).
+  size_t WorkBytes(const CLabelLayout& layout) const {
+    auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    return bytes(groups) + bytes(next) + bytes(pool) + bytes(matchOf) + bytes(tails) +
+           bytes(before) + bytes(order) + bytes(counts) + bytes(crowded) + bytes(behindAll) +
+           bytes(layout.m_result) + bytes(layout.m_changed) + keys.Bytes() + nextKeys.Bytes() +
+           names.Bytes() + changedNames.Bytes();
+  }
 
   std::unique_ptr<GroupState> Fresh() {
     if (pool.empty()) return std::make_unique<GroupState>();
@@ -603,6 +692,7 @@ struct CLabelLayout::Impl {
     CRect area;                // every group's bounds and every box taken
     size_t volume = 0, fresh = 0, gone = 0;
     size_t freshGroups = 0;  // the groups not matched
+    bool sweep = false;      // this Place gives back spare room
     size_t named = 0;        // labels with a name among those to place
     // The labels up to the figures' rank, at the head of the order: placed,
     // free or crowded, before any label after them.
@@ -663,6 +753,7 @@ CLabelLayout::Kept CLabelLayout::KeptRoom() const {
       kept.symbols += g->symbols.capacity();
     }
   kept.boxes = d.placed.Room() + d.symbols.Room() + d.changed.Room();
+  kept.work = d.WorkBytes(*this) + d.placed.Bytes() + d.symbols.Bytes() + d.changed.Bytes();
   return kept;
 }
 
@@ -682,6 +773,7 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse,
   m_changed.clear();
   m_leftOut = 0;
   Impl::Pass p{in, m_picture, m_result, m_changed, m_leftOut};
+  p.sweep = ++d.places % Impl::kSweepEvery == 0;
   d.TakeTaken(p, handedTaken);
   d.FileKeys(p);
   d.MatchGroups(p, reuse);
@@ -700,6 +792,7 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse,
   d.PlaceCrowded(p, false);
   p.result.insert(p.result.end(), d.behindAll.begin(), d.behindAll.end());
   d.HideCoveredCounts(p);
+  if (p.sweep) d.GiveBackWorkRoom(*this);
 }
 
 // The boxes taken, within reach (whether any were handed in decides the
@@ -811,8 +904,14 @@ void CLabelLayout::Impl::TakeGroups(Pass& p) {
 // groups came or went, else filed afresh (the labels' as they are placed).
 void CLabelLayout::Impl::FileBoxes(Pass& p) {
   const size_t n = p.in.size();
+  // Some room around, for what moves a little.
+  CRect room = p.area;
+  if (!room.IsRectEmpty()) room.InflateRect(256, 256);
   p.kept = p.match && gridsKept && p.fresh + p.gone <= p.volume / 2 && !p.area.IsRectEmpty() &&
            Contains(placed.Area(), p.area);
+  // Grids that keep room for far more than they hold (the crowd has gone)
+  // are filed afresh, which gives it back.
+  if (p.kept && p.sweep && (placed.Oversized(room) || symbols.Oversized(room))) p.kept = false;
   if (p.kept) {
     for (const auto& g : groups) {
       if (!g) continue;
@@ -826,11 +925,8 @@ void CLabelLayout::Impl::FileBoxes(Pass& p) {
         for (const CLabelPlacer::Symbol& s : g.symbols) symbols.Add(s.box, &g, TagOf(s));
     }
   } else {
-    // Some room around, for what moves a little.
-    CRect room = p.area;
-    if (!room.IsRectEmpty()) room.InflateRect(256, 256);
-    placed.Reset(room);
-    symbols.Reset(room);
+    placed.Reset(room, p.sweep);
+    symbols.Reset(room, p.sweep);
     for (const CRect& t : p.taken)
       if (!t.IsRectEmpty()) placed.Add(t, nullptr);
     for (size_t i = 0; i < n; ++i)
@@ -847,7 +943,7 @@ void CLabelLayout::Impl::FileBoxes(Pass& p) {
 void CLabelLayout::Impl::FileChanges(Pass& p) {
   anyChangedName = false;
   const bool file = p.keepChanges && p.anyMatched;
-  changed.Reset(file ? p.area : CRect());
+  changed.Reset(file ? p.area : CRect(), p.sweep);
   if (!p.keepChanges) return;
   if (file) {
     changedNames.Start(p.gone + p.fresh);

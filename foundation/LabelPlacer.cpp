@@ -1,5 +1,7 @@
 #include "foundation/LabelPlacer.h"
 
+#include "foundation/Room.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -156,7 +158,7 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
   m_layout->PlaceAround(groups, m_taken);
   m_leftOut = m_layout->LeftOut();
 
-  m_drawn.clear();
+  ClearGivingBackRoom(m_drawn);
   if (dc) {
     // A label far outside what the context shows changes none of its
     // pixels: it keeps its place among the others but is not drawn.
@@ -179,26 +181,34 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
       m_drawn.push_back({p.box, label.object, p.background, p.leader});
     }
   }
-  m_lastKeepClear.clear();
-  m_lastRanked.clear();
+  ClearGivingBackRoom(m_lastKeepClear);
+  ClearGivingBackRoom(m_lastRanked);
   for (const Symbol& s : m_symbols) {
     if (s.keepClear) m_lastKeepClear.push_back(s.box);
     if (IsRanked(s.importance)) m_lastRanked.push_back({s.box, s.importance});
   }
-  m_labels.clear();
-  m_symbols.clear();
-  m_shades.clear();
-  m_taken.clear();
+  // What was handed in is forgotten; a list that held far less than its
+  // room (a crowd has gone) gives the room back.
+  ClearGivingBackRoom(m_labels);
+  ClearGivingBackRoom(m_symbols);
+  ClearGivingBackRoom(m_shades);
+  ClearGivingBackRoom(m_taken);
+}
+
+size_t CLabelPlacer::KeptBytes() const {
+  auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+  return bytes(m_symbols) + bytes(m_labels) + bytes(m_shades) + bytes(m_taken) + bytes(m_drawn) +
+         bytes(m_lastKeepClear) + bytes(m_lastRanked);
 }
 
 void CLabelLayout::Tell(CLabelPlacer& placer, const std::vector<Group>& groups) const {
   placer.m_leftOut = m_leftOut;
-  placer.m_drawn.clear();
+  ClearGivingBackRoom(placer.m_drawn);
   for (const Placed& p : m_result)
     placer.m_drawn.push_back(
         {p.box, (*groups[size_t(p.group)].labels)[size_t(p.label)].object, p.background, p.leader});
-  placer.m_lastKeepClear.clear();
-  placer.m_lastRanked.clear();
+  ClearGivingBackRoom(placer.m_lastKeepClear);
+  ClearGivingBackRoom(placer.m_lastRanked);
   for (const Group& g : groups)
     if (g.symbols)
       for (const CLabelPlacer::Symbol& s : *g.symbols) {

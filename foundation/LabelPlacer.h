@@ -175,6 +175,9 @@ class CLabelPlacer {
   const std::vector<Ranked>& RankedSymbols() const { return m_lastRanked; }
   // Labels left out by the last Flush for want of a place.
   size_t LeftOut() const { return m_leftOut; }
+  // The bytes of the placer's own lists (not its layout's), kept between
+  // pictures.
+  size_t KeptBytes() const;
 
   // The places tried for a label of that size beside that object, in order:
   // the preferred box first (a figure's further out after those, the
@@ -272,9 +275,11 @@ class CLabelLayout {
   void Clear();
   // What the layout keeps from one Place to the next: the states of groups
   // (those of the last Place and those waiting to be used again), the room
-  // they hold for labels and symbols, and the room of its grids of boxes.
+  // they hold for labels and symbols, and the room of its grids of boxes;
+  // work, the bytes of its work lists, hash tables and grids.
   struct Kept {
     size_t states = 0, labels = 0, symbols = 0, boxes = 0;
+    size_t work = 0;
   };
   Kept KeptRoom() const;
 

@@ -8,6 +8,7 @@
 
 #include "foundation/AppServices.h"
 #include "foundation/NoValue.h"
+#include "foundation/Room.h"
 #include "instruments/FieldTokenizer.h"
 #include "platform/core/Text.h"
 
@@ -534,6 +535,8 @@ void CAis::TargetTimeout() {
         ++i;
       }
     }
+    // When most of the targets have gone, so goes the room kept for them.
+    GiveBackRoom(m_targets);
   }
   if (m_interval > 0 && m_ownVesselValid == 1 && m_ownVessel.IsTimedOut(m_interval))
     m_ownVesselValid = 0;

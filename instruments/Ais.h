@@ -176,6 +176,9 @@ class CAis : public CTargetDevice {
   int GetOwnVessel(CAisTarget** target);
   int IsOwnVessel(unsigned long mmsi) const;
   int GetNoTargets() const { return static_cast<int>(m_targets.size()); }
+  // The targets the list keeps room for (it follows the targets heard, not
+  // the most ever heard).
+  size_t TargetRoom() const { return m_targets.capacity(); }
   // Stores the index when it is -1 or a list position.
   void SetActiveTargetIndex(int index);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/Room.h"
 #include "platform/qt/QtDC.h"
 
 void CKeptLayerPicture::BeginPaint(bool screen) {
@@ -166,9 +167,12 @@ void CKeptLayerPicture::LetGo() {
 }
 
 void CKeptLayerPicture::TakeMovingThings() {
-  m_frame.moving.clear();
-  m_frame.parts.clear();
-  m_frame.contents.clear();
+  // When most of the moving things have gone (targets timed out), so goes
+  // the room kept for them.
+  GiveBackRoom(m_moving);
+  ClearGivingBackRoom(m_frame.moving);
+  ClearGivingBackRoom(m_frame.parts);
+  ClearGivingBackRoom(m_frame.contents);
   for (const Moving& m : m_moving) {
     m_frame.moving.push_back(m.key);
     m_frame.parts.push_back(m.parts);

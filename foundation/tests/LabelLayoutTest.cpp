@@ -691,3 +691,104 @@ TEST(LabelLayout, KeptStatesFollowTheGroupsShown) {
   EXPECT_EQ(layout.KeptRoom().states, 0u);
   EXPECT_EQ(layout.KeptRoom().labels, 0u);
 }
+
+// A crowd of 5000 targets with names placed for some pictures, then three
+// targets for some pictures more: the work lists, hash tables and grids of
+// boxes keep about what a layout that only ever placed the three keeps (a
+// little room besides), whether the crowd came anew at each picture, stayed
+// in place, or lay far outside the picture's table of cells; and the few
+// are still placed as afresh.
+TEST(LabelLayout, WorkRoomFollowsTheLastPlaces) {
+  auto target = [](uint64_t key, int x, int y) {
+    SceneGroup g;
+    g.key = key;
+    Label l;
+    l.priority = LABEL_PRIORITY_TARGET;
+    l.object = CRect(x, y, x + 6, y + 6);
+    l.preferred = CRect(x + 8, y, x + 48, y + 10);
+    l.draw = NoDraw;
+    l.text = "VESSEL " + std::to_string(key);
+    g.labels.push_back(l);
+    g.symbols.push_back({l.object, true, SYMBOL_VITAL});
+    return g;
+  };
+  struct Case {
+    const char* name;
+    bool newKeys;  // the crowd's targets come anew at each picture (moved)
+    int far;       // how far from the picture the crowd lies
+    bool reuse;
+  };
+  const Case cases[] = {
+      {"a crowd that moves", true, 0, true},
+      {"a crowd that stays", false, 0, true},
+      {"a crowd far outside", true, 5000000, true},
+      {"placed afresh each time", true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLabelLayout layout, few;
+    layout.SetPicture(CRect(0, 0, 1280, 800));
+    few.SetPicture(CRect(0, 0, 1280, 800));
+    uint64_t key = 100;
+    std::vector<SceneGroup> crowd;
+    for (int step = 0; step < 20; ++step) {
+      if (c.newKeys || crowd.empty()) {
+        crowd.clear();
+        for (int i = 0; i < 5000; ++i)
+          crowd.push_back(
+              target(++key, c.far + 37 * i % 6000 + step, c.far + 53 * i % 4000 + step));
+      }
+      layout.Place(GroupsOf(crowd), c.reuse);
+    }
+    const size_t busy = layout.KeptRoom().work;
+    std::vector<SceneGroup> scene;
+    for (int step = 0; step < 40; ++step) {
+      // The first three of the crowd stay (their keys as before when the
+      // crowd stayed), at the picture.
+      scene.clear();
+      for (int i = 0; i < 3; ++i)
+        scene.push_back(target(c.newKeys ? ++key : crowd[size_t(i)].key, 37 * i, 53 * i));
+      layout.Place(GroupsOf(scene), c.reuse);
+      few.Place(GroupsOf(scene), c.reuse);
+    }
+    const size_t kept = layout.KeptRoom().work, need = few.KeptRoom().work;
+    EXPECT_GT(busy, 20 * need) << "the crowd took no room: nothing to give back";
+    EXPECT_LE(kept, 2 * need + (size_t(16) << 10)) << "busy " << busy << ", few " << need;
+    CLabelLayout fresh;
+    fresh.SetPicture(CRect(0, 0, 1280, 800));
+    fresh.Place(GroupsOf(scene), false);
+    EXPECT_EQ(SpotsOf(layout), SpotsOf(fresh));
+  }
+}
+
+// The placer's own lists (the labels and symbols handed in, and those of the
+// last picture drawn) give back the room of a crowd that has gone.
+TEST(LabelPlacer, ListsGiveBackTheRoomOfACrowdGone) {
+  RecordingDC dc(1280, 800, 96, 96, true);
+  CLabelPlacer placer;
+  const auto picture = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const CRect object(37 * i % 1200, 53 * i % 760, 37 * i % 1200 + 6, 53 * i % 760 + 6);
+      placer.AddSymbol(object, true, SYMBOL_VITAL);
+      placer.AddTaken(CRect(0, 0, 1, 1));
+      placer.AddShade({object.CenterPoint(), 4});
+      Label l;
+      l.priority = LABEL_PRIORITY_TARGET;
+      l.object = object;
+      l.preferred = CRect(object.right + 2, object.top, object.right + 42, object.top + 10);
+      l.draw = NoDraw;
+      l.text = "VESSEL " + std::to_string(i);
+      placer.AddLabel(l);
+    }
+    placer.Flush(&dc, RGB(255, 255, 255));
+  };
+  picture(3);
+  const size_t few = placer.KeptBytes();
+  picture(5000);
+  const size_t busy = placer.KeptBytes();
+  picture(3);
+  picture(3);
+  EXPECT_GT(busy, 100 * few);
+  EXPECT_LE(placer.KeptBytes(), 2 * few + 4096) << "busy " << busy;
+  EXPECT_EQ(placer.Drawn().size(), 3u);
+}

@@ -838,4 +838,43 @@ TEST_F(AisTest, TimeoutDeletesSilentTargetsAndKeepsTheSelection) {
   EXPECT_EQ(ais.GetpTarget(-1), nullptr);
 }
 
+// A crowd of ships heard and timed out: the list keeps room for about the
+// targets left, not for the most it ever held, whether all went or a few
+// stayed; a list that stays about as full keeps its room.
+TEST_F(AisTest, TimedOutTargetsGiveBackTheirRoom) {
+  struct Case {
+    const char* name;
+    int crowd, staying;
+    size_t most;  // the room kept at most after the time-out
+  };
+  const Case cases[] = {
+      {"all gone", 5000, 0, 16},
+      {"a few stay", 5000, 3, 16},
+      {"most stay", 1000, 900, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAis ais;
+    for (int i = 0; i < c.crowd; ++i) {
+      Report r;
+      r.mmsi = 211000000 + i;
+      ais.Decode(PositionLine(r).c_str(), 1);
+    }
+    ASSERT_EQ(ais.GetNoTargets(), c.crowd);
+    const size_t busy = ais.TargetRoom();
+    Advance(200'000);
+    for (int i = 0; i < c.staying; ++i) {
+      Report r;
+      r.mmsi = 211000000 + i;
+      ais.Decode(PositionLine(r).c_str(), 1);
+    }
+    Advance(200'000);
+    ais.TargetTimeout();
+    EXPECT_EQ(ais.GetNoTargets(), c.staying);
+    EXPECT_LE(ais.TargetRoom(), c.most) << "busy " << busy;
+    EXPECT_GE(ais.TargetRoom(), size_t(c.staying));
+    for (int i = 0; i < c.staying; ++i) EXPECT_EQ(ais.GetpTarget(i)->GetMMSI(), 211000000 + i);
+  }
+}
+
 }  // namespace

@@ -714,8 +714,8 @@ void CQtDC::FontCache::ClearPictures() {
 
 void CQtDC::FontCache::ClearTexts() {
   ClearPictures();
-  texts.clear();
-  textSlots.clear();
+  std::vector<std::unique_ptr<TextEntry>>().swap(texts);
+  std::vector<Slot>().swap(textSlots);
   slotMask = 0;
   lastKey = nullptr;
   last = nullptr;
@@ -743,9 +743,11 @@ void CQtDC::FontCache::Sweep() {
   }
   texts = std::move(kept);
   limit = std::clamp(2 * texts.size(), kMinCachedTexts, kMaxCachedTexts);
-  textSlots.assign(64, Slot{});
-  while (textSlots.size() < 2 * texts.size()) textSlots.resize(textSlots.size() * 2);
-  std::fill(textSlots.begin(), textSlots.end(), Slot{});
+  // A fresh table for what was kept (assigning to the old one would keep
+  // the room of the most texts it ever held).
+  size_t room = 64;
+  while (room < 2 * texts.size()) room *= 2;
+  std::vector<Slot>(room).swap(textSlots);
   slotMask = textSlots.size() - 1;
   for (size_t i = 0; i < texts.size(); ++i) {
     const size_t hash = std::hash<std::string_view>{}(texts[i]->key);

@@ -289,3 +289,22 @@ TEST(KeptLayerPicture, APanAtOneToOneMovesTheStillPictureWhileItsLayersStand) {
     if (plan == Plan::kFull || plan == Plan::kDrawOver) kept.RecordDrawnOver({"chart"});
   }
 }
+
+// A crowd of targets moved and timed out: the lists of moving things kept
+// for the next paint hold room for about those left, not for the crowd.
+TEST(KeptLayerPicture, MovingThingsGoneGiveBackTheirRoom) {
+  CKeptLayerPicture kept;
+  Scene scene;
+  scene.moving.clear();
+  for (uint64_t i = 0; i < 5000; ++i) scene.moving.push_back(1000 + i);
+  Paint(kept, scene);
+  ASSERT_EQ(kept.LastMovingKeys().size(), 5000u);
+  for (int paint = 0; paint < 2; ++paint) {
+    scene.moving = {100 + uint64_t(paint), 200};
+    EXPECT_EQ(Paint(kept, scene), Plan::kMend);
+  }
+  EXPECT_EQ(kept.LastMovingKeys(), (std::vector<uint64_t>{101, 200}));
+  EXPECT_LE(kept.LastMovingKeys().capacity(), 16u);
+  EXPECT_LE(kept.LastMovingBounds().capacity(), 16u);
+  EXPECT_LE(kept.MovingThings().capacity(), 16u);
+}

@@ -357,13 +357,17 @@ double HeapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0)
 // change the names they send. What the program keeps must follow what it
 // shows, not how long it has run nor how many ships it has seen. Printed:
 // `heap_start_mb` before the first line, `heap_10min_mb` after ten minutes
-// of feed, `heap_end_mb` at the end of the feed, `heap_growth_mb` its rise
+// of feed, `heap_end_mb` at the end of the feed, `heap_peak_mb` the most
+// seen at the end of any minute of feed, `heap_growth_mb` its rise
 // after the first ten minutes (flat: within 1 MB), `heap_timed_out_mb`
 // once every target has timed out, `heap_2min_later_mb` two minutes of GPS
 // after that (the texts of the names go at the main frame's sweeps, once a
 // minute) and `heap_back_mb` its difference from the start (within 0.5 MB),
-// `ships_seen` the MMSIs heard in all, and every hour's figure (every ten
-// minutes' for a feed of two hours or less) as `heap_<minutes>min_mb`.
+// `ships_seen` the MMSIs heard in all, every hour's figure (every ten
+// minutes' for a feed of two hours or less) as `heap_<minutes>min_mb`, and
+// `rss_end_mb` the process's resident memory at the end. The heap is
+// malloc's own count of the bytes handed out (mallinfo2), not the resident
+// memory, which keeps pages malloc has taken back but not returned.
 void BM_FeedHeap(benchmark::State& state) {
   Window& w = TheWindow();
   const int targets = int(state.range(0));
@@ -421,6 +425,7 @@ void BM_FeedHeap(benchmark::State& state) {
     }
     const int perMinute = churn ? std::max(1, targets / 100) : 0;
     double tenMinutes = start;
+    double peak = start;
     for (int s = 0; s < seconds; ++s) {
       tick();
       if (perMinute > 0 && s > 0 && s % 60 == 0 && targets > 1) {
@@ -469,8 +474,14 @@ void BM_FeedHeap(benchmark::State& state) {
       if ((s + 1) % figureEvery == 0)
         state.counters["heap_" + std::to_string((s + 1) / 60) + "min_mb"] = HeapMegabytes();
       if (s + 1 == 600) tenMinutes = HeapMegabytes();
+      if ((s + 1) % 60 == 0) peak = std::max(peak, HeapMegabytes());
     }
     const double end = HeapMegabytes();
+    peak = std::max(peak, end);
+    // The feed's own lists of ships go: what is left is the program's.
+    std::vector<int>().swap(reports);
+    std::vector<long>().swap(mmsiOf);
+    std::vector<std::string>().swap(nameOf);
     const int heard = ais->GetNoTargets();
     // The targets fall silent: the GPS goes on until every one has timed out.
     const int timeout = ais->GetTargetTimeout().GetTimeoutInterval();
@@ -484,6 +495,7 @@ void BM_FeedHeap(benchmark::State& state) {
     state.counters["heap_start_mb"] = start;
     state.counters["heap_10min_mb"] = tenMinutes;
     state.counters["heap_end_mb"] = end;
+    state.counters["heap_peak_mb"] = peak;
     state.counters["heap_growth_mb"] = end - tenMinutes;
     state.counters["heap_timed_out_mb"] = HeapMegabytes();
     // The program goes on with its GPS: the texts kept for the names no
@@ -499,6 +511,7 @@ void BM_FeedHeap(benchmark::State& state) {
     settle(true);
     state.counters["heap_freed_mb"] = HeapMegabytes();
     state.counters["mmapped_mb"] = double(mallinfo2().hblkhd) / (1024.0 * 1024.0);
+    state.counters["rss_end_mb"] = ResidentMegabytes();
   }
   monoclock::ResetSource();
 }

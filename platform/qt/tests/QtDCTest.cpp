@@ -375,6 +375,44 @@ TEST(QtDC, TextsNoLongerDrawnGiveTheirMemoryBackAtTheSweeps) {
             QFontMetrics(CQtDC::ToQFont(font, &image)).horizontalAdvance("OWN VESSEL"));
 }
 
+// However many names were kept (the table that finds them grown for them
+// all), two sweeps with one label drawn between them give back all but a
+// little: the table of a font's texts shrinks with what it keeps.
+TEST(QtDC, TheTableOfKeptTextsShrinksWithWhatItKeeps) {
+  if (testenv::kAddressSanitizer || testenv::kThreadSanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator does not count the heap as malloc does";
+  QImage image(200, 40, QImage::Format_RGB32);
+  const auto draw = [&](const CFont& font, const std::vector<std::string>& texts) {
+    QPainter painter(&image);
+    CQtDC dc(&painter);
+    dc.SelectFont(font);
+    // Measured only: the texts and their table are kept, not their pictures.
+    for (const std::string& text : texts) dc.GetTextExtent(text);
+  };
+  for (const int count : {500, 5000}) {
+    SCOPED_TRACE(std::to_string(count) + " names");
+    // A font of its own for each: the texts other cases kept stay there.
+    const CFont font("DejaVu Sans", -17 - count / 500);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("VESSEL " + std::to_string(600000 + i));
+    // Every glyph of the names measured once, so that Qt's own caches hold
+    // them.
+    draw(font, {"VESSEL 0123456789", "OWN VESSEL"});
+    CQtDC::SweepKeptTexts();
+    draw(font, {"OWN VESSEL"});
+    CQtDC::SweepKeptTexts();
+    // The bytes handed out, large blocks (mapped apart) included.
+    const auto heap = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    const size_t start = heap();
+    draw(font, names);
+    draw(font, {"OWN VESSEL"});
+    CQtDC::SweepKeptTexts();
+    draw(font, {"OWN VESSEL"});
+    CQtDC::SweepKeptTexts();
+    EXPECT_LT(heap(), start + (size_t(8) << 10)) << "start " << start;
+  }
+}
+
 // A polygon clip that is a rectangle is drawn as a rectangle clip; the pixels
 // kept must be those Qt keeps for the polygon itself, whatever the order of
 // the corners, with the closing corner repeated, and beside other clips.
