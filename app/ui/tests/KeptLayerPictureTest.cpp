@@ -305,6 +305,7 @@ TEST(KeptLayerPicture, MovingThingsGoneGiveBackTheirRoom) {
   }
   EXPECT_EQ(kept.LastMovingKeys(), (std::vector<uint64_t>{101, 200}));
   EXPECT_LE(kept.LastMovingKeys().capacity(), 16u);
-  EXPECT_LE(kept.LastMovingBounds().capacity(), 16u);
+  EXPECT_LE(kept.LastMovingParts().capacity(), 16u);
+  EXPECT_LE(kept.LastMovingContents().capacity(), 16u);
   EXPECT_LE(kept.MovingThings().capacity(), 16u);
 }
