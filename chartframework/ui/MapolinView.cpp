@@ -174,7 +174,17 @@ void CMapolinView::paintEvent(QPaintEvent* event) {
   const int result = ahead ? 1 : DrawPicture();
   if (!m_offscreen.isNull()) {
     const CDCImage image = DCImageOf(m_offscreen);
-    dc.DrawImage(client, image, CRect(0, 0, image.width, image.height));
+    if (toWindow && m_offscreen.width() == client.Width() &&
+        m_offscreen.height() == client.Height()) {
+      // Box by box: the painter clipped to a region of many boxes would
+      // walk the whole picture for them.
+      for (const QRect& q : event->region() & rect()) {
+        const CRect box(q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
+        dc.DrawImage(box, image, box);
+      }
+    } else {
+      dc.DrawImage(client, image, CRect(0, 0, image.width, image.height));
+    }
   }
   if (toWindow) {
     const QRegion sent = event->region() & rect();
