@@ -918,7 +918,7 @@ int CZARNView::RepaintChanged(CDC* dc) {
   QRegion changed;
   int64_t area = 0;
   for (const QRect& q : damage) {
-    if (!shifted) changed += q;
+    changed += q;
     area += int64_t(q.width()) * q.height();
   }
   // (The box outside the boxes comes out as it was: the window is sent the
@@ -953,8 +953,10 @@ int CZARNView::RepaintChanged(CDC* dc) {
   }
   kept.RecordMended(result == 1);
   kept.RecordLabels(std::move(labels));
-  // The window is sent the parts that changed, nothing else (all of it
-  // when the picture moved).
-  m_pictureChanged = shifted ? QRegion(picture) : changed;
+  // The window is sent the parts that changed, nothing else; when the
+  // picture moved, the window's pixels move with it where they can (else
+  // it is sent all of it).
+  m_pictureChanged = changed;
+  if (shifted) m_pictureMoved = shiftedBy;
   return result;
 }

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
 #include <exception>
 
 #include "chartframework/ui/ChartFrame.h"
@@ -173,7 +174,17 @@ void CMapolinView::paintEvent(QPaintEvent* event) {
   const int result = ahead ? 1 : DrawPicture();
   if (!m_offscreen.isNull()) {
     const CDCImage image = DCImageOf(m_offscreen);
-    dc.DrawImage(client, image, CRect(0, 0, image.width, image.height));
+    if (toWindow && m_offscreen.width() == client.Width() &&
+        m_offscreen.height() == client.Height()) {
+      // Box by box: the painter clipped to a region of many boxes would
+      // walk the whole picture for them.
+      for (const QRect& q : event->region() & rect()) {
+        const CRect box(q.left(), q.top(), q.left() + q.width(), q.top() + q.height());
+        dc.DrawImage(box, image, box);
+      }
+    } else {
+      dc.DrawImage(client, image, CRect(0, 0, image.width, image.height));
+    }
   }
   if (toWindow) {
     const QRegion sent = event->region() & rect();
@@ -201,7 +212,21 @@ void CMapolinView::OnDraw(CDC* dc) {
   PictureDrawn(result);
 }
 
-int CMapolinView::DrawPicture() {
+bool CMapolinView::CanScrollWindow(QPoint by) const {
+  // Qt moves the pixels in the window's backing store and asks a paint for
+  // the strips uncovered, and itself falls back to painting the whole
+  // rectangle where a sibling overlaps it. A child shown inside the view
+  // (the rubber band) would be moved with the pixels: the whole window is
+  // sent then.
+  if (!isVisible() || !updatesEnabled() || !window()->backingStore()) return false;
+  if (std::abs(by.x()) >= width() || std::abs(by.y()) >= height()) return false;
+  for (const QObject* child : children())
+    if (const auto* widget = qobject_cast<const QWidget*>(child); widget && widget->isVisible())
+      return false;
+  return true;
+}
+
+int CMapolinView::DrawPicture(bool scroll) {
   const CRect client = GetClientRect();
   if (client.IsRectEmpty()) return 1;
   int result = 1;
@@ -212,6 +237,7 @@ int CMapolinView::DrawPicture() {
     m_offscreen = QImage(client.Width(), client.Height(), QImage::Format_RGB32);
   }
   m_pictureChanged = QRegion(0, 0, client.Width(), client.Height());
+  m_pictureMoved = QPoint();
   if (m_offscreen.isNull()) {
     result = -10;
   } else {
@@ -242,8 +268,25 @@ int CMapolinView::DrawPicture() {
   }
   // The pictures of the new size are made: the old ones' pages go back.
   if (resized) ReturnFreedMemory();
-  if (resized || result != 1) m_pictureChanged = QRegion(0, 0, client.Width(), client.Height());
-  m_windowStale = (m_windowStale + m_pictureChanged) & QRect(0, 0, client.Width(), client.Height());
+  const QRect all(0, 0, client.Width(), client.Height());
+  if (resized || result != 1) m_pictureChanged = QRegion(all);
+  if (!m_pictureMoved.isNull()) {
+    const QPoint by = m_pictureMoved;
+    m_pictureMoved = QPoint();
+    if (!resized && result == 1 && scroll && CanScrollWindow(by)) {
+      // The window's pixels move with the picture: those that showed an
+      // older picture still do, where they are now, and the strips
+      // uncovered show nothing yet. Qt asks a paint for the strips; the
+      // rest of what changed is asked below.
+      m_windowStale = m_windowStale.translated(-by) + (QRegion(all) - all.translated(-by));
+      QWidget::scroll(-by.x(), -by.y(), rect());
+      m_pixelsScrolled += int64_t(width() - std::abs(by.x())) * (height() - std::abs(by.y()));
+      ++m_windowScrolls;
+    } else {
+      m_pictureChanged = QRegion(all);
+    }
+  }
+  m_windowStale = (m_windowStale + m_pictureChanged) & all;
   return result;
 }
 
@@ -278,7 +321,7 @@ void CMapolinView::DrawAhead(bool now) {
   // A window covered whole by others (another chart window over it) draws
   // nothing: the paint that uncovers it draws its picture.
   if (!isVisible() || visibleRegion().isEmpty()) return;
-  const int result = DrawPicture();
+  const int result = DrawPicture(true);
   PictureDrawn(result);
   if (m_windowStale.isEmpty()) return;
   m_pictureAhead = true;

@@ -140,6 +140,10 @@ class CMapolinView : public CView {
   // its last paint (empty before the first).
   int64_t GetPixelsSent() const { return m_pixelsSent; }
   const QRegion& GetLastPaintRegion() const { return m_lastPaintRegion; }
+  // The pixels the window moved within itself (scrolled with the chart, not
+  // sent again), and how often it did.
+  int64_t GetPixelsScrolled() const { return m_pixelsScrolled; }
+  int GetWindowScrolls() const { return m_windowScrolls; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -202,11 +206,21 @@ class CMapolinView : public CView {
   // Where the picture being drawn differs from the one before: all of it,
   // unless the derived view's drawing knows better.
   QRegion m_pictureChanged;
+  // The picture being drawn is the one before moved (the chart panned at
+  // 1:1): what stood at p + m_pictureMoved stands at p, and m_pictureChanged
+  // is where it differs from that moved picture (the strips uncovered
+  // included). Set by the derived view's drawing; null: not moved.
+  QPoint m_pictureMoved;
 
  private:
   // Draws the picture into the off-screen image: the drawing's result.
-  // What changed is added to what the window has yet to be sent.
-  int DrawPicture();
+  // What changed is added to what the window has yet to be sent. With
+  // scroll (outside a paint) a picture that moved has the window's pixels
+  // moved with it, so that only what changed is sent; otherwise the whole
+  // window is sent then.
+  int DrawPicture(bool scroll = false);
+  // The window's own pixels can be moved with the picture by `by`.
+  bool CanScrollWindow(QPoint by) const;
   // A picture was drawn: a failure is reported (once) and the window closes;
   // otherwise the busy cursor and the rendering indicator go back.
   void PictureDrawn(int result);
@@ -217,6 +231,8 @@ class CMapolinView : public CView {
   bool m_pictureAhead = false;  // the picture is drawn for the paint asked
   bool m_aheadAsked = false;    // a drawing ahead waits in the event loop
   int64_t m_pixelsSent = 0;
+  int64_t m_pixelsScrolled = 0;
+  int m_windowScrolls = 0;
   QRegion m_lastPaintRegion;
   // The chart as a paint drew it into the off-screen image: given back while
   // the chart's key stays the same. It answers only the paint's own context.

@@ -11,7 +11,9 @@
 #include <QMdiArea>
 #include <QPixmap>
 #include <QScreen>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -692,4 +694,110 @@ TEST_F(StillLayersPicture, AFixWithNothingElseMovingSendsTheWindowABoundedPart) 
   // (A picture drawn for the test draws the window's picture again: taken
   // once the fixes are done.)
   EXPECT_EQ(Shown(view), PaintInFull(view));
+}
+
+// Vessel Fixed at 1:1, the window itself: a fix that moves the chart by less
+// than half the window has the window's own pixels moved with it, and the
+// window is sent only what changed (the strip uncovered, the vessel, the
+// targets that moved, the labels placed elsewhere), fix after fix; a move by
+// half the window or more sends all of it. Either way the window then shows
+// what a picture drawn in full shows (but for lines clipped at the window's
+// edge, as above).
+TEST_F(StillLayersPicture, VesselFixedScrollsTheWindowAndSendsOnlyWhatChanged) {
+  constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 640, kViewHeight = 400;
+  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  view->setFixedSize(kViewWidth, kViewHeight);
+  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+  busychart::AddObjects(frame, size);
+  CVessel* vessel = &frame->Model().Vessel();
+  doc->SetVesselViewMode(VESSEL_VIEW_VESSEL_FIXED);
+  tagXY own = busychart::Spread(size, 500, 1000);
+  vessel->SetPosition(own);
+  doc->KeepVesselOnScreen(vessel);
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  const double pixel = At(1, 0).x - At(0, 0).x;
+  const int64_t area = int64_t(kViewWidth) * kViewHeight;
+  struct Step {
+    const char* what;
+    int dx, dy;          // chart pixels the vessel moves at each of two fixes
+    int target = -1;     // a target that moves a pixel east at each fix too
+    bool child = false;  // a widget of the view's own shown over it
+  };
+  const Step steps[] = {
+      {"a pixel east", 1, 0},
+      {"a pixel west", -1, 0},
+      {"a pixel north", 0, -1},
+      {"a pixel south", 0, 1},
+      {"two pixels east", 2, 0},
+      {"two pixels west", -2, 0},
+      {"two pixels north", 0, -2},
+      {"two pixels south", 0, 2},
+      {"seventeen pixels east", 17, 0},
+      {"seventeen pixels west", -17, 0},
+      {"seventeen pixels north", 0, -17},
+      {"seventeen pixels south", 0, 17},
+      {"two pixels south-east, a target moving", 2, 2, 20},
+      {"seventeen pixels north-west, a target moving", -17, -17, 60},
+      {"two pixels east, a child widget shown over the view", 2, 0, -1, true},
+      {"half the window east", kViewWidth / 2, 0},
+      {"half the window south", 0, kViewHeight / 2},
+  };
+  CAis* ais = &frame->Model().Ais();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const bool scrolls =
+        !s.child && std::abs(s.dx) * 2 < kViewWidth && std::abs(s.dy) * 2 < kViewHeight;
+    // (Scrolling would move the child's pixels with the chart.)
+    std::unique_ptr<QWidget> child;
+    if (s.child) {
+      child = std::make_unique<QWidget>(view);
+      child->setGeometry(100, 100, 50, 30);
+      child->show();
+    }
+    // The window up to date, with the pictures the next fix moves kept.
+    view->UpdateDisplay(true);
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    for (int fix = 1; fix <= 2; ++fix) {
+      SCOPED_TRACE(fix);
+      const int64_t sent = view->GetPixelsSent();
+      const int windowScrolls = view->GetWindowScrolls();
+      own = tagXY{own.x + s.dx * pixel, own.y - s.dy * pixel};
+      vessel->SetPosition(own);
+      if (s.target >= 0) {
+        CAisTarget* target = ais->GetpTarget(s.target);
+        ASSERT_NE(target, nullptr);
+        const tagXY p = target->GetPosition();
+        AddTarget(frame, target->GetMMSI(), tagXY{p.x + pixel, p.y}, 90);
+      }
+      doc->KeepVesselOnScreen(vessel);
+      view->UpdateDisplay(true);
+      ASSERT_TRUE(qttest::DeliverPostedEvents());
+      if (scrolls) {
+        EXPECT_EQ(view->GetWindowScrolls(), windowScrolls + 1);
+        // The strip, the vessel and the labels round it: well under half
+        // the window (it used to be sent whole).
+        EXPECT_LT(view->GetPixelsSent() - sent, area / 2);
+        EXPECT_GT(view->GetPixelsSent() - sent, 0);
+      } else {
+        EXPECT_EQ(view->GetWindowScrolls(), windowScrolls);
+        EXPECT_EQ(view->GetPixelsSent() - sent, area);
+      }
+    }
+    child.reset();
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    const QImage shown = Shown(view);
+    // (The picture the window was sent, drawn for the test from what it
+    // keeps: nothing changed since.)
+    const QImage kept = Paint(view);
+    const QImage full = PaintInFull(view);
+    ASSERT_EQ(shown.size(), full.size());
+    // The window shows its picture exactly ...
+    EXPECT_TRUE(shown == kept);
+    // ... and that picture the one drawn in full.
+    const Likeness likeness = Compare(shown, full);
+    EXPECT_LE(likeness.differing, full.width() * full.height() / 2000);
+    EXPECT_EQ(likeness.unmatched, 0);
+  }
 }

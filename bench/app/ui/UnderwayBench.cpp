@@ -17,7 +17,11 @@
 // (all its threads) per second of feed, in per cent of one core;
 // `cpu_ms_per_fix`, the same per GPS fix; `repaints_per_s`, the chart
 // view's paints per second of feed; `window_mpixels_per_s`, the millions of
-// pixels those paints sent the window per second of feed. The first
+// pixels those paints sent the window per second of feed (the region of
+// each paint of the window, not the whole view);
+// `window_mpixels_scrolled_per_s`, the millions of pixels the window moved
+// within itself with the chart instead (a copy inside the window's
+// backing store and the display server, not sent). The first
 // `--warm` seconds of each run (every target heard once) are not counted.
 #include <benchmark/benchmark.h>
 
@@ -141,7 +145,7 @@ void BM_Underway(benchmark::State& state) {
     bool counting = false;
     double cpuStart = 0.0;
     int fixes = 0, paintsBefore = 0;
-    int64_t pixelsBefore = 0;
+    int64_t pixelsBefore = 0, scrolledBefore = 0;
 
     // The frame's gathering timer: a redraw asked waits a quarter second.
     const auto redrawTimer = [&](double now) {
@@ -165,6 +169,7 @@ void BM_Underway(benchmark::State& state) {
         counting = true;
         paintsBefore = g_paints.paints;
         pixelsBefore = w.view->GetPixelsSent();
+        scrolledBefore = w.view->GetPixelsScrolled();
         cpuStart = ProcessCpuSeconds();
       }
       redrawTimer(event.time);
@@ -227,6 +232,8 @@ void BM_Underway(benchmark::State& state) {
     state.counters["repaints_per_s"] = (g_paints.paints - paintsBefore) / seconds;
     state.counters["window_mpixels_per_s"] =
         double(w.view->GetPixelsSent() - pixelsBefore) / 1e6 / seconds;
+    state.counters["window_mpixels_scrolled_per_s"] =
+        double(w.view->GetPixelsScrolled() - scrolledBefore) / 1e6 / seconds;
   }
 }
 
