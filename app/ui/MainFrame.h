@@ -324,6 +324,15 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // model: made after it, gone before it).
   CFrameDevices m_devices;
   bool m_bSentenceBusy = false;
+  // While the lines of one arrival are taken, the panes and the console wait
+  // for the last of them (a GGA and an RMC are one fix): whether anything
+  // asked, and what (MainFrameNav.cpp).
+  struct tagPanesDue {
+    bool gathering = false;
+    bool utcPanes = false;
+    bool console = false;
+    bool consoleActive = false;
+  } m_panesDue;
   bool m_bDestroyed = false;
   bool m_bFrameEnabled = true;
   AutoSelectChartFn m_autoSelectChart;

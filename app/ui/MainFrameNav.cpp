@@ -212,8 +212,18 @@ void CMainFrame::ShowAnswer(const ModelAnswer& a, bool hooked) {
       if (NavigationSceneSum(GetChartDocuments(), m_model) != m_navigationSceneSum)
         RequestChartRedraw();
     });
-  if (a.utcPanes) m_bars.UpdateUtcPanes();
-  if (a.console && m_updateConsole) m_updateConsole(a.consoleActive);
+  // The panes and the console: at once, or as the last of the lines that
+  // came together leaves them (OnSerialData).
+  m_panesDue.utcPanes = m_panesDue.utcPanes || a.utcPanes;
+  if (a.console) {
+    m_panesDue.console = true;
+    m_panesDue.consoleActive = a.consoleActive;
+  }
+  if (m_panesDue.gathering) return;
+  const tagPanesDue due = m_panesDue;
+  m_panesDue = tagPanesDue();
+  if (due.utcPanes) m_bars.UpdateUtcPanes();
+  if (due.console && m_updateConsole) m_updateConsole(due.consoleActive);
   // The console's note on what needs attention, as the model has it now.
   if (CConsoleDlgBar* console = m_bars.GetConsoleBar())
     console->SetStatusNote(m_model.GetConsoleNote());
