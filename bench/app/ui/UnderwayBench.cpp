@@ -176,6 +176,8 @@ void BM_Underway(benchmark::State& state) {
     const auto dispatch = [&](const std::string& line) { frame->DispatchLine(line, gps); };
     const int gpsPort = frame->Model().Ports().AddPort(kGpsPort);
     CComPort* port = frame->Model().Ports().GetAt(gpsPort);
+    // Its queue, as an open port has it (no device is opened).
+    port->SetBufferSize(0);
     gps->SetPortNo(int(kGpsPort));
     // One arrival: the lines of a fix, read together.
     const auto arrive = [&](const std::string& lines) {
