@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -219,9 +220,39 @@ int TimeValueToDayOfYear(double timeValue, int* dayOfYear, int* year, double* se
 // ---------------------------------------------------------------------------
 // Texts.
 
-int GetClockDateFormat() { return GetProfileInt("Clock", "Date", 1); }
+namespace {
+// The formats are asked for with every time shown (the status bar's UTC
+// time at every fix): each is kept as last read until the profile changes.
+struct KeptFormat {
+  std::mutex lock;
+  bool known = false;
+  uint64_t revision = 0;
+  int value = 1;
+};
 
-int GetClockTimeFormat() { return GetProfileInt("Clock", "Time", 1); }
+int KeptClockFormat(KeptFormat& kept, const char* entry) {
+  // The revision is taken before the read: a change while reading makes the
+  // next call read again.
+  const uint64_t revision = ProfileRevision();
+  std::lock_guard<std::mutex> g(kept.lock);
+  if (!kept.known || kept.revision != revision) {
+    kept.value = GetProfileInt("Clock", entry, 1);
+    kept.revision = revision;
+    kept.known = true;
+  }
+  return kept.value;
+}
+}  // namespace
+
+int GetClockDateFormat() {
+  static KeptFormat kept;
+  return KeptClockFormat(kept, "Date");
+}
+
+int GetClockTimeFormat() {
+  static KeptFormat kept;
+  return KeptClockFormat(kept, "Time");
+}
 
 std::string FormatDate(int day, int month, int year, int dateCode) {
   if (dateCode == 16) dateCode = GetClockDateFormat();

@@ -207,6 +207,7 @@ void CMainFrame::RedrawChartViews() {
   // A timer's redraw has no caller to pass a fault on to.
   try {
     RedrawAllChartViews();
+    m_navigationSceneSum = NavigationSceneSum(GetChartDocuments(), m_model);
   } catch (const std::exception& e) {
     ReportNavigationFault(std::string("CMainFrame::UpdateNavigation() std::exception ") + e.what() +
                           ").");

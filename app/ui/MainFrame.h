@@ -324,6 +324,15 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // model: made after it, gone before it).
   CFrameDevices m_devices;
   bool m_bSentenceBusy = false;
+  // While the lines of one arrival are taken, the panes and the console wait
+  // for the last of them (a GGA and an RMC are one fix): whether anything
+  // asked, and what (MainFrameNav.cpp).
+  struct tagPanesDue {
+    bool gathering = false;
+    bool utcPanes = false;
+    bool console = false;
+    bool consoleActive = false;
+  } m_panesDue;
   bool m_bDestroyed = false;
   bool m_bFrameEnabled = true;
   AutoSelectChartFn m_autoSelectChart;
@@ -336,6 +345,9 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   QTimer m_targetTimer;  // 6
   QTimer m_redrawTimer;  // the live data's redraws, gathered
   bool m_bRedrawPending = false;
+  // What a navigation update changes on the chart windows, as they were last
+  // drawn by the gathered or the timer's redraw.
+  uint64_t m_navigationSceneSum = 0;
   int64_t m_lastTextSweepMs = 0;  // the kept texts' last sweep (monotonic)
   bool m_bFatalError = false;
   bool m_bChangesKept = false;  // the session end's recovery copies are written
@@ -350,6 +362,11 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   tagChartPrintOptions m_printOptions;
   std::unique_ptr<CFrameAlarmBoxes> m_alarmBoxes;
 };
+
+// The sum of what a navigation update changes on the chart windows of the
+// documents given: a sum that stays the same means nothing moved on screen
+// (MainFrameNav.cpp).
+uint64_t NavigationSceneSum(const std::vector<class CZARNDoc*>& documents, CProgramModel& model);
 
 // The program's main frame: null while there is none, or when the one frame
 // is of another kind (tests make frames of their own).

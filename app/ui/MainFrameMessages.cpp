@@ -155,15 +155,25 @@ intptr_t CMainFrame::OnSerialData(uintptr_t /*wParam*/, intptr_t lParam) {
   // the running loop takes its lines.
   if (m_bSentenceBusy) return 0;
   m_bSentenceBusy = true;
+  // The lines that came together show in the panes and the console once, as
+  // the last of them leaves them.
+  m_panesDue.gathering = true;
   struct ClearBusy {
     bool& busy;
-    ~ClearBusy() { busy = false; }
-  } clear{m_bSentenceBusy};
+    bool& gathering;
+    ~ClearBusy() { busy = gathering = false; }
+  } clear{m_bSentenceBusy, m_panesDue.gathering};
 
-  const auto drain = [this](CComPort* port) {
+  bool taken = false;
+  int lastNumber = 0;
+  std::string last;
+  const auto drain = [&](CComPort* port) {
     const int number = int(port->GetPortNumber());
     std::string line;
     while (port->GetNextLine(line, '\n') > 0) {
+      taken = true;
+      lastNumber = number;
+      last = line;
       // A line that makes anything on its way throw is reported with its
       // port and skipped; the next line is handled as usual.
       try {
@@ -181,6 +191,17 @@ intptr_t CMainFrame::OnSerialData(uintptr_t /*wParam*/, intptr_t lParam) {
   for (int i = 0; i < m_model.Ports().GetSize(); ++i)
     if (CComPort* port = m_model.Ports().GetAt(i); port && port->GetLineQueueCount() > 0)
       drain(port);
+  // An answer of nothing shows what is due; a fault on the way is reported
+  // with the last line, as a line's own would be.
+  m_panesDue.gathering = false;
+  if (!taken) return 0;
+  try {
+    ShowAnswer(ModelAnswer(), false);
+  } catch (const std::exception& e) {
+    ReportDataPathFault(lastNumber, last, e.what());
+  } catch (...) {
+    ReportDataPathFault(lastNumber, last, "unknown exception");
+  }
   return 0;
 }
 

@@ -3,15 +3,21 @@
 // AIS target display and the frame's orderly end.
 #include "app/ui/MainFrame.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <cfloat>
 #include <cstdint>
 #include <exception>
 #include <mutex>
 
+#include "app/ui/LayerSummingDC.h"
 #include "app/ui/VesselCommands.h"
+#include "app/ui/ZARNDoc.h"
 #include "console/ui/ConsoleDlgBar.h"
+#include "foundation/ColourPalette.h"
 #include "foundation/DateTime.h"
+#include "foundation/InputSum.h"
 #include "instruments/InstrumentWindow.h"
 #include "instruments/ui/AisMonitor.h"
 #include "instruments/ui/OrukMonitor.h"
@@ -24,6 +30,7 @@
 #include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/Document.h"
+#include "platform/qt/QtDC.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/View.h"
 #include "serial/ui/DeviceConnectionStatusModelessDlg.h"
@@ -74,6 +81,47 @@ class CTrackSink : public CVesselLogSink {
 };
 
 }  // namespace
+
+// What a navigation update changes on the chart windows: the vessel, its
+// track and the bearing lines drawn from it, as each window would draw them
+// (the part of the chart shown, and where), and the route and point it
+// steers for. Summed by drawing them into a context that draws nothing: an
+// update that leaves the sum as it was moved nothing on screen, however far
+// the vessel went within its pixel. (The chart windows redraw once a second
+// whatever happens, for the targets and the clock.)
+uint64_t NavigationSceneSum(const std::vector<CZARNDoc*>& documents, CProgramModel& model) {
+  static QImage measureImage(1, 1, QImage::Format_RGB32);
+  QPainter painter(&measureImage);
+  CQtDC measure(&painter);
+  CVessel& vessel = model.Vessel();
+  CInputSum sum;
+  sum.Value(reinterpret_cast<uintptr_t>(vessel.GetActiveRoute()));
+  sum.Value(reinterpret_cast<uintptr_t>(vessel.GetActiveWaypoint()));
+  sum.Value(GetColourPalette());
+  for (CZARNDoc* doc : documents) {
+    CChartObjectDoc* objects = doc->GetObjectDoc();
+    sum.Value(reinterpret_cast<uintptr_t>(doc));
+    if (!objects || !doc->IsValidChartLoaded()) continue;
+    sum.Text(doc->GetNumber());
+    sum.Value(int(doc->GetZoomLevel()));
+    // The part of the chart shown, and the part to be shown next.
+    CPoint shown, wanted;
+    doc->GetCentre(&shown);
+    doc->GetDesiredCentre(&wanted);
+    sum.Value(shown.x);
+    sum.Value(shown.y);
+    sum.Value(wanted.x);
+    sum.Value(wanted.y);
+    sum.Rect(doc->GetClientRect());
+    CLayerSummingDC drawn(measure);
+    const tagXY position = vessel.GetPosition();
+    model.Lists().track.Draw(&drawn, objects, false, &position);
+    model.Lists().ebls.Draw(&drawn, &position, objects, false);
+    vessel.Draw(&drawn, objects, 0);
+    sum.Value(drawn.Sum());
+  }
+  return sum.Get();
+}
 
 void CMainFrame::SetExitTraceForTest(std::function<void(const char*)> trace) {
   ExitTrace() = std::move(trace);
@@ -158,9 +206,24 @@ void CMainFrame::ShowAnswer(const ModelAnswer& a, bool hooked) {
   if (!a.alarms.empty())
     RunNavigationStage(nullptr, nullptr, updates, [&] { m_alarmBoxes->ShowAlarms(a.alarms); });
   if (a.redraw)
-    RunNavigationStage(hook, "views", "UpdateAllViews()", [&] { RequestChartRedraw(); });
-  if (a.utcPanes) m_bars.UpdateUtcPanes();
-  if (a.console && m_updateConsole) m_updateConsole(a.consoleActive);
+    RunNavigationStage(hook, "views", "UpdateAllViews()", [&] {
+      // Only an update that moved something on screen since the windows
+      // were last drawn draws.
+      if (NavigationSceneSum(GetChartDocuments(), m_model) != m_navigationSceneSum)
+        RequestChartRedraw();
+    });
+  // The panes and the console: at once, or as the last of the lines that
+  // came together leaves them (OnSerialData).
+  m_panesDue.utcPanes = m_panesDue.utcPanes || a.utcPanes;
+  if (a.console) {
+    m_panesDue.console = true;
+    m_panesDue.consoleActive = a.consoleActive;
+  }
+  if (m_panesDue.gathering) return;
+  const tagPanesDue due = m_panesDue;
+  m_panesDue = tagPanesDue();
+  if (due.utcPanes) m_bars.UpdateUtcPanes();
+  if (due.console && m_updateConsole) m_updateConsole(due.consoleActive);
   // The console's note on what needs attention, as the model has it now.
   if (CConsoleDlgBar* console = m_bars.GetConsoleBar())
     console->SetStatusNote(m_model.GetConsoleNote());

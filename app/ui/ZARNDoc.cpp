@@ -139,9 +139,11 @@ void CZARNDoc::KeepVesselOnScreen(CVessel* vessel) {
   tagXY centre;
   if (ClientToGeo(ahead, &centre, true) != 1) return;
   SetCentre(&centre);
-  // Every fix moves the chart: the host's gather paints the moves of a
-  // short time once.
-  m_host.RequestChartRedraw();
+  // A fix that moves the chart on screen: the host's gather paints the moves
+  // of a short time once.
+  CPoint shown, wanted;
+  if (GetCentre(&shown) != 1 || GetDesiredCentre(&wanted) != 1 || shown != wanted)
+    m_host.RequestChartRedraw();
 }
 
 void CZARNDoc::PlaceVesselForWindowSize(const CVessel* vessel, int width, int height) {

@@ -3,12 +3,15 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "foundation/DateTime.h"
 #include "platform/core/Profile.h"
+#include "platform/core/Registry.h"
 
 namespace {
 
@@ -331,6 +334,84 @@ TEST(DateTexts, UserChoiceAndLocale) {
     EXPECT_EQ(FormatTimeValue(3725.5, 2), "01:02:05.500 ");
   }
   std::setlocale(LC_ALL, saved.c_str());
+}
+
+// The clock formats are kept between reads; whatever way the stored choice
+// changes, the next text follows it.
+TEST(DateTexts, UserChoiceFollowsEveryChangeAtOnce) {
+  const auto writeDirect = [](const char* entry, DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyEx(HKEY_CURRENT_USER, GetProfileKeyPath("Clock").c_str(), KEY_WRITE, &key),
+        ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(key, entry, REG_DWORD, &value, sizeof value), ERROR_SUCCESS);
+    RegCloseKey(key);
+  };
+  const auto removeDirect = [](const char* entry) {
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyEx(HKEY_CURRENT_USER, GetProfileKeyPath("Clock").c_str(), 0, KEY_WRITE, &key),
+        ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValue(key, entry), ERROR_SUCCESS);
+    RegCloseKey(key);
+  };
+  const std::string company = GetRegistryKey();
+  const char* env = std::getenv("ZARN_REGISTRY");
+  const std::string registryBefore = env ? env : "";
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    int time, date;
+    const char* timeText;
+  };
+  const Case cases[] = {
+      {"read first", [] {}, 1, 1, "01:02:03 "},
+      {"profile write",
+       [] {
+         WriteProfileInt("Clock", "Time", 2);
+         WriteProfileInt("Clock", "Date", 0);
+       },
+       2, 0, "01:02:03.004 "},
+      {"store written directly",
+       [&] {
+         writeDirect("Time", 0);
+         writeDirect("Date", 2);
+       },
+       0, 2, "01:02"},
+      {"value removed",
+       [&] {
+         removeDirect("Time");
+         removeDirect("Date");
+       },
+       1, 1, "01:02:03 "},
+      {"written again", [] { WriteProfileInt("Clock", "Time", 6); }, 6, 1, "010203.004 "},
+      {"another company", [] { SetRegistryKey("Another Company Ltd"); }, 1, 1, "01:02:03 "},
+      {"back to the first", [&] { SetRegistryKey(company.c_str()); }, 6, 1, "010203.004 "},
+      {"another store",
+       [&] {
+         setenv("ZARN_REGISTRY", (registryBefore + ".other").c_str(), 1);
+         registry::Reset();
+       },
+       1, 1, "01:02:03 "},
+      {"the first store again",
+       [&] {
+         setenv("ZARN_REGISTRY", registryBefore.c_str(), 1);
+         registry::Reset();
+       },
+       6, 1, "010203.004 "},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    // Asked twice: a kept value must be the stored one as well.
+    for (int ask = 0; ask < 2; ++ask) {
+      EXPECT_EQ(GetClockTimeFormat(), c.time) << c.change;
+      EXPECT_EQ(GetClockDateFormat(), c.date) << c.change;
+      EXPECT_EQ(FormatTimeParts(1, 2, 3, 4, 16), c.timeText) << c.change;
+    }
+  }
+  WriteProfileInt("Clock", "Time", 1);
+  WriteProfileInt("Clock", "Date", 1);
+  std::remove((registryBefore + ".other").c_str());
 }
 
 TEST(Waiting, PumpRunsUntilTimeOrQuit) {

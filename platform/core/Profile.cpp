@@ -1,5 +1,6 @@
 #include "platform/core/Profile.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -12,6 +13,7 @@ constexpr const char* kDefaultCompany = "Halvek Technology Limited";
 
 std::mutex g_lock;
 std::string g_registryKey;
+std::atomic<uint64_t> g_keyChanges{0};
 
 std::string CompanyWord() {
   std::string key = GetRegistryKey();
@@ -23,6 +25,12 @@ std::string CompanyWord() {
 void SetRegistryKey(const char* company) {
   std::lock_guard<std::mutex> g(g_lock);
   g_registryKey = company ? company : "";
+  g_keyChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t ProfileRevision() {
+  // Both only go up, so their sum changes whenever either does.
+  return registry::ChangeCount() + g_keyChanges.load(std::memory_order_relaxed);
 }
 
 std::string GetRegistryKey() {

@@ -17,6 +17,11 @@ void SetRegistryKey(const char* company);  // null or "" clears it
 std::string GetRegistryKey();              // "" when none was set
 bool HasRegistryKey();
 
+// Goes up whenever what the functions below read may have changed (a write
+// to the store, its reopening, a new registry key): a value read while it
+// stays the same may be kept instead of read again.
+uint64_t ProfileRevision();
+
 // "Software\<company>\<application>\<section>".
 std::string GetProfileKeyPath(const char* section);
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -29,6 +31,10 @@ namespace {
 
 RegKeyHandle g_currentUser{false, {}, KEY_ALL_ACCESS};
 RegKeyHandle g_localMachine{true, {}, KEY_READ};
+
+// Every write and every reopening of the store counts here, so that a value
+// read once can be kept until the store changes.
+std::atomic<uint64_t> g_changes{0};
 
 }  // namespace
 
@@ -324,6 +330,7 @@ std::string DisplayPath(sqlite3* db, const std::vector<std::string>& parts) {
 // Runs body inside one write transaction. body returns a result code; the
 // transaction commits only on ERROR_SUCCESS.
 LSTATUS WriteTransaction(sqlite3* db, const std::function<LSTATUS()>& body) {
+  g_changes.fetch_add(1, std::memory_order_relaxed);
   if (store().batch > 0 && !sqlite3_get_autocommit(db)) {
     // Inside a batch: a savepoint, so a failed write undoes only itself.
     if (!Exec(db, "SAVEPOINT one_write")) return ERROR_REGISTRY_IO_FAILED;
@@ -638,6 +645,7 @@ CWriteBatch::~CWriteBatch() {
 }
 
 void Reset() {
+  g_changes.fetch_add(1, std::memory_order_relaxed);
   Store& s = store();
   std::lock_guard<std::mutex> g(s.lock);
   if (s.db && s.pid == ::getpid() && s.batch > 0) {
@@ -653,6 +661,8 @@ void Reset() {
   }
   s.db = nullptr;
 }
+
+uint64_t ChangeCount() { return g_changes.load(std::memory_order_relaxed); }
 
 std::string DatabasePath() {
   const char* env = std::getenv("ZARN_REGISTRY");

@@ -111,6 +111,9 @@ class CWriteBatch {
 void Reset();
 // The database file in use (or about to be used).
 std::string DatabasePath();
+// Goes up with every write of this process and every Reset: a value read
+// while it stays the same is still the stored one (other processes aside).
+uint64_t ChangeCount();
 // Typed helpers over the calls above; false when the value is missing or has
 // another type.
 bool ReadString(HKEY root, const std::string& key, const std::string& name, std::string* out);

@@ -211,6 +211,10 @@ TEST_F(ChartViewHost, EveryWayAChartWindowReachesTheProgramGoesToItsOwnHost) {
        [&] {
          doc->SetVesselViewMode(VESSEL_VIEW_VESSEL_FIXED);
          doc->KeepVesselOnScreen(&host.Model().Vessel());
+         // A fix some pixels on: the chart moves with the vessel.
+         host.gathered = 0;
+         host.Model().Vessel().SetPosition(Geo(520, 350));
+         doc->KeepVesselOnScreen(&host.Model().Vessel());
        },
        [&] { EXPECT_EQ(host.gathered, 1); }},
   };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QImage>
 #include <QPushButton>
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/KeyCodes.h"
 #include "platform/core/RecordingDC.h"
+#include "platform/core/Text.h"
 #include "platform/qt/DocTemplate.h"
 #include "resources/CalvoroClient.h"
 #include "resources/ui/CalvoroPictures.h"
@@ -320,6 +322,121 @@ TEST_F(ChartWindowFixture, AVesselFixedFixPutsTheVesselASixthBehindTheCentre) {
   // Still on the loaded chart: no other chart is chosen.
   EXPECT_EQ(doc->AutoSelectChart(vessel), 1);
   EXPECT_EQ(doc->GetNumber(), "GB 701");
+}
+
+// A receiver gives a fix five times a second; at 1:1 on a chart of 50 m
+// pixels a vessel making 8 kn crosses a pixel only every dozen fixes. A fix
+// that leaves everything where it was on screen asks for no redraw and
+// paints nothing, in Chart Fixed and in Vessel Fixed (where the chart moves
+// with the vessel); the fix that moves the vessel into the next pixels
+// draws, and so does one that changes its course.
+TEST_F(ChartWindowFixture, AFixThatMovesNothingOnScreenDrawsNothing) {
+  CZARNDoc* doc = OpenBusyChart(3000, 2000, 800, 600);
+  ASSERT_NE(doc, nullptr);
+  frame->InstallFrameHooks();
+  CVessel* vessel = &frame->Model().Vessel();
+  vessel->SetActive(1);
+  vessel->SetValid(1);
+  // A route ahead, its first point active, as Activate Route leaves it.
+  {
+    CRoute route;
+    for (int k = 1; k <= 3; ++k) {
+      CWaypoint p;
+      p.m_sName = "AHEAD" + std::to_string(k);
+      p.m_Position = Geo(1500 + 40 * k, 1000 - 30 * k);
+      route.AppendWaypoint(p);
+    }
+    CRouteList* routes = &ProgramLists().routes;
+    routes->AddRoute(&route);
+    const int number = routes->GetCount();
+    const CRouteRunState run = routes->RunStateOf(number);
+    routes->SetActiveRoute(number);
+    run.SetActive(true);
+    vessel->SetActiveWaypoint(run.Activate(1));
+    vessel->SetActiveRoute(run);
+  }
+  struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } paints;
+  CZARNView* view = View(doc);
+  view->installEventFilter(&paints);
+  const auto nmea = [](const std::string& body) {
+    unsigned x = 0;
+    for (char c : body) x ^= static_cast<unsigned char>(c);
+    return "$" + body + Format("*%02X\r\n", x);
+  };
+  const auto angle = [](double radians, bool latitude) {
+    const double degrees = std::fabs(radians * 180.0 / kPi);
+    const int whole = int(degrees);
+    const char* side = latitude ? (radians < 0 ? "S" : "N") : (radians < 0 ? "W" : "E");
+    return Format(latitude ? "%02d%08.5f,%s" : "%03d%08.5f,%s", whole, (degrees - whole) * 60.0,
+                  side);
+  };
+  // The fix at chart pixel x on row 1000, made good on the course given.
+  int second = 0;
+  const auto fix = [&](double x, double course) {
+    const tagXY p = Geo(x, 1000);
+    const std::string at = angle(p.y, true) + "," + angle(p.x, false);
+    const std::string utc = Format("1200%02d.%02d", (second / 5) % 60, (second % 5) * 20);
+    ++second;
+    frame->DispatchLine(nmea("GPGGA," + utc + "," + at + ",1,09,1.0,5.0,M,0.0,M,,"),
+                        &frame->Model().Gps());
+    frame->DispatchLine(
+        nmea(Format("GPRMC,%s,A,%s,8.0,%.1f,150626,,,A", utc.c_str(), at.c_str(), course)),
+        &frame->Model().Gps());
+  };
+  // What the redraw a fix asked for, if any, drew: the chart window's
+  // updates and its paints.
+  const auto drawn = [&] {
+    const int updates = view->GetDisplayUpdateCount(), painted = paints.count;
+    frame->FlushChartRedraw();
+    EXPECT_TRUE(qttest::DeliverPostedEvents());
+    return std::make_pair(view->GetDisplayUpdateCount() - updates, paints.count - painted);
+  };
+  const double step = 0.001;  // pixels a fix (5 cm)
+  for (const bool vesselFixed : {false, true}) {
+    SCOPED_TRACE(vesselFixed ? "Vessel Fixed" : "Chart Fixed");
+    doc->SetVesselViewMode(vesselFixed ? VESSEL_VIEW_VESSEL_FIXED : VESSEL_VIEW_CHART_FIXED);
+    // Just inside a pixel: the first fixes draw the vessel where it is (and
+    // the window where the vessel puts it).
+    double x = 1500.05;
+    for (int k = 0; k < 3; ++k) {
+      fix(x, 90.0);
+      drawn();
+    }
+    // A GPS that gives the same place again, or creeps within the pixel.
+    for (int k = 0; k < 10; ++k) {
+      x += step;
+      fix(x, 90.0);
+      EXPECT_FALSE(frame->IsChartRedrawPending()) << "fix " << k;
+      EXPECT_EQ(drawn(), std::make_pair(0, 0)) << "fix " << k;
+    }
+    // Into the next pixels: drawn.
+    x += 2.0;
+    fix(x, 90.0);
+    EXPECT_TRUE(frame->IsChartRedrawPending());
+    const auto moved = drawn();
+    EXPECT_GT(moved.first, 0);
+    EXPECT_GT(moved.second, 0);
+    // A new course on the same spot turns the vessel: drawn.
+    fix(x, 180.0);
+    EXPECT_TRUE(frame->IsChartRedrawPending());
+    EXPECT_GT(drawn().second, 0);
+    // Vessel Fixed puts the vessel behind the centre on its new course over
+    // the next fixes; then the same fix again draws nothing.
+    for (int k = 0; k < 3; ++k) {
+      fix(x, 180.0);
+      drawn();
+    }
+    fix(x, 180.0);
+    EXPECT_FALSE(frame->IsChartRedrawPending());
+    EXPECT_EQ(drawn(), std::make_pair(0, 0));
+  }
+  view->removeEventFilter(&paints);
 }
 
 // Vessel Fixed chosen in the Vessel menu, then the chart window made smaller,

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/ui/MainFrameBars.h"
 #include "app/ui/tests/NavFrameFixture.h"
 #include "console/ConsoleFormat.h"
 #include "console/ui/ConsoleDlgBar.h"
@@ -15,6 +16,7 @@
 #include "foundation/ProgramOptions.h"
 #include "foundation/SettingsStore.h"
 #include "platform/core/Text.h"
+#include "platform/qt/StatusBar.h"
 #include "testsupport/qt/QtTestSupport.h"
 
 using namespace navframe;
@@ -37,6 +39,15 @@ std::string Gga(int n) {
   const double lon = 17.766 - metres * std::sin(45 * kDeg) / (1852.0 * std::cos(50.76 * kDeg));
   return Nmea(Format("GPGGA,1015%02d.00,50%08.5f,N,001%08.5f,W,1,08,0.9,12.0,M,47.3,M,,", n % 60,
                      lat, lon));
+}
+
+// The RMC of the same fix: course 045, 8 kn.
+std::string Rmc(int n) {
+  const double metres = 8.0 * 1852.0 / 3600.0 * n;
+  const double lat = 45.804 + metres * std::cos(45 * kDeg) / 1852.0;
+  const double lon = 17.766 - metres * std::sin(45 * kDeg) / (1852.0 * std::cos(50.76 * kDeg));
+  return Nmea(
+      Format("GPRMC,1015%02d.00,A,50%08.5f,N,001%08.5f,W,8.0,045.0,131226,,,A", n % 60, lat, lon));
 }
 
 // The number a cell's text begins with.
@@ -134,4 +145,22 @@ TEST_F(ConsoleCourseSpeed, ASingleFixLeavesDeadReckoningWithoutSpeed) {
   EXPECT_EQ(Cog(), GetNoValueText());
   EXPECT_EQ(frame->Model().GetNewFixUpdates(), 1);
   qttest::SaveScreenshot(frame, "zarn-console-dead-reckoning-without-speed");
+}
+
+// A receiver's GGA and RMC of one fix arrive together and are taken in one
+// go: the console and the UTC pane show the fix as the last line leaves it
+// (course and speed from the RMC, its time), each fix in turn.
+TEST_F(ConsoleCourseSpeed, AFixOfTwoLinesShowsAsItsLastLineLeavesIt) {
+  ASSERT_NO_FATAL_FAILURE(Start(55));
+  for (int n = 0; n < 3; ++n) {
+    ASSERT_TRUE(dev->Send(Gga(n) + Rmc(n)));
+    ASSERT_TRUE(qttest::WaitFor([&] { return frame->Model().GetNewFixUpdates() >= n + 1; }, 10000))
+        << n;
+    ASSERT_TRUE(Delivered(port));
+    EXPECT_NEAR(Leading(Cog()), 45.0, 1.5) << Cog();  // magnetic
+    EXPECT_NEAR(Leading(Sog()), 8.0, 0.05) << Sog();
+    CStatusBar* status = frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetPaneText(PANE_UTC_TIME).substr(0, 8), Format("10:15:%02d", n));
+  }
 }

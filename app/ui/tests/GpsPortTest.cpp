@@ -403,8 +403,11 @@ TEST_F(GpsPortFixture, ALineThatThrowsIsReportedWithItsPortAndSkipped) {
     if (++calls == 1) throw std::runtime_error("console gone");
   };
   const std::string first = "$GPGGA,101500.00,5045.8040,N,00117.7660,W,1,08,0.9,12.0,M,47.3,M,,*41";
-  ASSERT_TRUE(dev->Send(first + "\r\n" + kFixes[1]));
-  ASSERT_TRUE(qttest::WaitFor([&] { return calls >= 3; }, 10000));
+  // The console shows the lines that came together once, after the last.
+  ASSERT_TRUE(dev->Send(first + "\r\n"));
+  ASSERT_TRUE(qttest::WaitFor([&] { return calls >= 1; }, 10000));
+  ASSERT_TRUE(dev->Send(kFixes[1]));
+  ASSERT_TRUE(qttest::WaitFor([&] { return calls >= 2; }, 10000));
   const std::string expected =
       "CMainFrame::OnSerialData() COM05: console gone; line skipped: " + first;
   int found = 0;

@@ -3,8 +3,10 @@
 // report at (2 s fast, 6 s and 10 s under way, 3 min at anchor, static data
 // every 6 min), a route active ahead of the vessel (its active waypoint
 // flashing once a second), the chart at 1:1 in Chart Fixed and in Vessel
-// Fixed. Every line goes through the main frame's dispatch into the
-// decoders and the navigation update, and the chart window (1391 x 865,
+// Fixed. The GPS's lines of a fix arrive together on its port and go
+// through the main frame's handler of the reader's message, the targets'
+// lines through its dispatch, into the decoders and the navigation update,
+// the console and the status bar's panes; and the chart window (1391 x 865,
 // shown offscreen) is redrawn the way the program's timers redraw it: the
 // redraw the live data asks for is gathered for a quarter of a second, the
 // target timer redraws once a second. All on a simulated clock: the feed
@@ -43,6 +45,10 @@
 #include "bench/app/ui/BenchChartWindow.h"
 #include "bench/app/ui/BenchFeed.h"
 #include "chartframework/tests/ChartTestSupport.h"
+#include "foundation/ProgramOptions.h"
+#include "navigation/comms/ComArray.h"
+#include "navigation/comms/ComPort.h"
+#include "navigation/comms/ComsThread.h"
 #include "navigation/objects/ActiveWaypointThread.h"
 #include "navigation/objects/RouteList.h"
 #include "platform/core/Text.h"
@@ -84,10 +90,22 @@ using benchfeed::ReportInterval;
 benchfeed::PaintCounter g_paints;
 
 Window& TheWindow() {
-  static Window* w = benchfeed::OpenFollowingWindow(g_chartPath, kChartWidth, kChartHeight,
+  static Window* w = [] {
+    Window* opened = benchfeed::OpenFollowingWindow(g_chartPath, kChartWidth, kChartHeight,
                                                     kViewWidth, kViewHeight, &g_paints);
+    // The console and the status bar's panes, as the program shows them
+    // with the GPS on.
+    g_ProgramOptions.bDisplayConsoleBar = 1;
+    opened->frame->Bars().CreateFrameBars();
+    opened->frame->Bars().UpdateGpsMenuText(true);
+    return opened;
+  }();
   return *w;
 }
+
+// The GPS's port: its lines are queued as its reader queues them, and the
+// frame is told as the reader tells it.
+constexpr unsigned kGpsPort = 1;
 
 // Where the vessel starts: left of and below the chart's centre, so that it
 // runs towards it.
@@ -160,6 +178,16 @@ void BM_Underway(benchmark::State& state) {
       }
     };
     const auto dispatch = [&](const std::string& line) { frame->DispatchLine(line, gps); };
+    const int gpsPort = frame->Model().Ports().AddPort(kGpsPort);
+    CComPort* port = frame->Model().Ports().GetAt(gpsPort);
+    // Its queue, as an open port has it (no device is opened).
+    port->SetBufferSize(0);
+    gps->SetPortNo(int(kGpsPort));
+    // One arrival: the lines of a fix, read together.
+    const auto arrive = [&](const std::string& lines) {
+      port->QueueLine(lines.data(), unsigned(lines.size()));
+      frame->SendMessage(CComsThread::GetDataMessage(), MAKEWPARAM(kGpsPort, 0), intptr_t(gpsPort));
+    };
 
     const double end = kWarmSeconds + seconds;
     while (!due.empty() && due.top().time < end) {
@@ -192,8 +220,8 @@ void BM_Underway(benchmark::State& state) {
           const double run = speed * event.time;
           const tagXY p = Moved(start, run * std::sin(course), run * std::cos(course));
           const std::string lat = NmeaAngle(p.y, true), lon = NmeaAngle(p.x, false);
-          dispatch(Nmea("GPGGA," + hms + "," + lat + "," + lon + ",1,09,1.0,5.0,M,0.0,M,,"));
-          dispatch(Nmea("GPRMC," + hms + ",A," + lat + "," + lon + ",8.0,30.0,150626,,,A"));
+          arrive(Nmea("GPGGA," + hms + "," + lat + "," + lon + ",1,09,1.0,5.0,M,0.0,M,,") +
+                 Nmea("GPRMC," + hms + ",A," + lat + "," + lon + ",8.0,30.0,150626,,,A"));
           if (counting) ++fixes;
           due.push({event.time + kGpsInterval, Event::kGps, -1});
           break;
