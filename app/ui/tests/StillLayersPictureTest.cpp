@@ -86,6 +86,38 @@ class StillLayersPicture : public ChartWindowFixture {
     QRect box;
     QImage full[2];
   };
+  // The vessel tests' window: the busy chart's 640 x 400 view at 1:1 with
+  // its objects, the vessel placed among them in the mode given (the view
+  // following it in Vessel Fixed); one chart pixel in degrees. False when it
+  // cannot be made.
+  struct BusyScene {
+    CZARNDoc* doc = nullptr;
+    CZARNView* view = nullptr;
+    CVessel* vessel = nullptr;
+    tagXY own{};
+    double pixel = 0;
+  };
+  bool OpenBusyScene(int vesselMode, bool fixedSize, BusyScene* scene) {
+    constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 640, kViewHeight = 400;
+    scene->doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+    if (!scene->doc) return false;
+    scene->view = View(scene->doc);
+    if (fixedSize) scene->view->setFixedSize(kViewWidth, kViewHeight);
+    const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
+    busychart::AddObjects(frame, size);
+    scene->vessel = &frame->Model().Vessel();
+    scene->doc->SetVesselViewMode(vesselMode);
+    scene->own = busychart::Spread(size, 500, 1000);
+    scene->vessel->SetPosition(scene->own);
+    if (vesselMode == VESSEL_VIEW_VESSEL_FIXED)
+      scene->doc->KeepVesselOnScreen(scene->vessel);
+    else
+      scene->view->UpdateDisplay(true);
+    if (!qttest::DeliverPostedEvents()) return false;
+    scene->pixel = At(1, 0).x - At(0, 0).x;
+    return true;
+  }
+
   bool OpenBlinkScene(const char* number, bool withTarget, BlinkScene* scene) {
     scene->doc = Open(number, 25000, 1, 2000, 1400);
     if (!scene->doc) return false;
@@ -582,19 +614,13 @@ Likeness Compare(const QImage& a, const QImage& b) {
 // a thousand at most). A waypoint changed as the chart moves has the
 // picture drawn again.
 TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull) {
-  constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 640, kViewHeight = 400;
-  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
-  ASSERT_NE(doc, nullptr);
-  CZARNView* view = View(doc);
-  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
-  busychart::AddObjects(frame, size);
-  CVessel* vessel = &frame->Model().Vessel();
-  doc->SetVesselViewMode(VESSEL_VIEW_VESSEL_FIXED);
-  tagXY own = busychart::Spread(size, 500, 1000);
-  vessel->SetPosition(own);
-  doc->KeepVesselOnScreen(vessel);
-  ASSERT_TRUE(qttest::DeliverPostedEvents());
-  const double pixel = At(1, 0).x - At(0, 0).x;
+  BusyScene scene;
+  ASSERT_TRUE(OpenBusyScene(VESSEL_VIEW_VESSEL_FIXED, false, &scene));
+  CZARNDoc* doc = scene.doc;
+  CZARNView* view = scene.view;
+  CVessel* vessel = scene.vessel;
+  tagXY own = scene.own;
+  const double pixel = scene.pixel;
   struct Step {
     const char* what;
     int dx, dy;  // chart pixels the vessel moves
@@ -659,19 +685,13 @@ TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull
 // labels it pushed aside), not the view, and the window then shows what a
 // picture drawn in full shows.
 TEST_F(StillLayersPicture, AFixWithNothingElseMovingSendsTheWindowABoundedPart) {
-  constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 640, kViewHeight = 400;
-  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
-  ASSERT_NE(doc, nullptr);
-  CZARNView* view = View(doc);
-  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
-  busychart::AddObjects(frame, size);
-  CVessel* vessel = &frame->Model().Vessel();
-  doc->SetVesselViewMode(VESSEL_VIEW_CHART_FIXED);
-  tagXY own = busychart::Spread(size, 500, 1000);
-  vessel->SetPosition(own);
-  view->UpdateDisplay(true);
-  ASSERT_TRUE(qttest::DeliverPostedEvents());
-  const double pixel = At(1, 0).x - At(0, 0).x;
+  BusyScene scene;
+  ASSERT_TRUE(OpenBusyScene(VESSEL_VIEW_CHART_FIXED, false, &scene));
+  CZARNDoc* doc = scene.doc;
+  CZARNView* view = scene.view;
+  CVessel* vessel = scene.vessel;
+  tagXY own = scene.own;
+  const double pixel = scene.pixel;
   for (int fix = 1; fix <= 4; ++fix) {
     SCOPED_TRACE(fix);
     CPoint at;
@@ -704,20 +724,14 @@ TEST_F(StillLayersPicture, AFixWithNothingElseMovingSendsTheWindowABoundedPart) 
 // what a picture drawn in full shows (but for lines clipped at the window's
 // edge, as above).
 TEST_F(StillLayersPicture, VesselFixedScrollsTheWindowAndSendsOnlyWhatChanged) {
-  constexpr int kChartWidth = 2000, kChartHeight = 1400, kViewWidth = 640, kViewHeight = 400;
-  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
-  ASSERT_NE(doc, nullptr);
-  CZARNView* view = View(doc);
-  view->setFixedSize(kViewWidth, kViewHeight);
-  const busychart::Size size{kChartWidth, kChartHeight, kViewWidth, kViewHeight};
-  busychart::AddObjects(frame, size);
-  CVessel* vessel = &frame->Model().Vessel();
-  doc->SetVesselViewMode(VESSEL_VIEW_VESSEL_FIXED);
-  tagXY own = busychart::Spread(size, 500, 1000);
-  vessel->SetPosition(own);
-  doc->KeepVesselOnScreen(vessel);
-  ASSERT_TRUE(qttest::DeliverPostedEvents());
-  const double pixel = At(1, 0).x - At(0, 0).x;
+  constexpr int kViewWidth = 640, kViewHeight = 400;
+  BusyScene scene;
+  ASSERT_TRUE(OpenBusyScene(VESSEL_VIEW_VESSEL_FIXED, true, &scene));
+  CZARNDoc* doc = scene.doc;
+  CZARNView* view = scene.view;
+  CVessel* vessel = scene.vessel;
+  tagXY own = scene.own;
+  const double pixel = scene.pixel;
   const int64_t area = int64_t(kViewWidth) * kViewHeight;
   struct Step {
     const char* what;
