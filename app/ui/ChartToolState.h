@@ -37,6 +37,6 @@ enum enumChartToolState : int {
 
 // The state (initially CHART_TOOL_NONE). SetChartToolState stores the state
 // and returns it; a change of state also ends any hold a tool has on the
-// pointer (CChartTool::Begin).
+// pointer (CChartTool::ReleasePointer).
 enumChartToolState GetChartToolState();
 enumChartToolState SetChartToolState(enumChartToolState state);
