@@ -109,10 +109,13 @@ class StillLayersPicture : public ChartWindowFixture {
     scene->doc->SetVesselViewMode(vesselMode);
     scene->own = busychart::Spread(size, 500, 1000);
     scene->vessel->SetPosition(scene->own);
-    if (vesselMode == VESSEL_VIEW_VESSEL_FIXED)
+    if (vesselMode == VESSEL_VIEW_VESSEL_FIXED) {
       scene->doc->KeepVesselOnScreen(scene->vessel);
-    else
+      // (Its gathered redraw drawn now, not at a moment of its own.)
+      frame->FlushChartRedraw();
+    } else {
       scene->view->UpdateDisplay(true);
+    }
     if (!qttest::DeliverPostedEvents()) return false;
     scene->pixel = At(1, 0).x - At(0, 0).x;
     return true;
@@ -785,8 +788,13 @@ TEST_F(StillLayersPicture, VesselFixedScrollsTheWindowAndSendsOnlyWhatChanged) {
         const tagXY p = target->GetPosition();
         AddTarget(frame, target->GetMMSI(), tagXY{p.x + pixel, p.y}, 90);
       }
+      // The fix moves the chart and asks the frame for its gathered redraw,
+      // drawn now as the gather's timer would. (A redraw of the window's own
+      // beside it would leave the gather to fire at a moment of its own,
+      // in a later fix.)
       doc->KeepVesselOnScreen(vessel);
-      view->UpdateDisplay(true);
+      ASSERT_TRUE(frame->IsChartRedrawPending());
+      frame->FlushChartRedraw();
       ASSERT_TRUE(qttest::DeliverPostedEvents());
       if (scrolls) {
         EXPECT_EQ(view->GetWindowScrolls(), windowScrolls + 1);
