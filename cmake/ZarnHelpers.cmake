@@ -158,11 +158,19 @@ function(zarn_tests name)
   endif()
   # The checkout's paths go only to the files that use them (or include a
   # header of this folder that does), so the other files compile the same in
-  # every checkout and a compiler cache serves them all.
-  zarn_sources_using_paths(path_srcs ${srcs})
-  set_property(SOURCE ${path_srcs} APPEND PROPERTY COMPILE_DEFINITIONS
-               ZARN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/data"
-               ZARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # every checkout and a compiler cache serves them all. A unity build
+  # gives them to the whole program instead: a source with definitions of
+  # its own would be compiled alone, and a batch names its files by their
+  # paths in the checkout anyway.
+  get_target_property(unity ${name} UNITY_BUILD)
+  set(path_defs ZARN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/data"
+                ZARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(unity)
+    target_compile_definitions(${name} PRIVATE ${path_defs})
+  else()
+    zarn_sources_using_paths(path_srcs ${srcs})
+    set_property(SOURCE ${path_srcs} APPEND PROPERTY COMPILE_DEFINITIONS ${path_defs})
+  endif()
   # Every test case has a time limit: a hang fails, named, instead of
   # holding up the run. A suite whose name ends in "Child" is the half of a
   # test that its parent test starts in a process of its own (with
@@ -194,10 +202,14 @@ function(zarn_tests name)
     list(APPEND props ENVIRONMENT "${envs}")
   endif()
   if(T_PROGRAM_TESTS)
-    # Only the files that use it, so the others compile as in any build.
+    # Only the files that use it, so the others compile as in any build
+    # (in a unity build, the whole program: see the paths above).
+    if(unity)
+      target_compile_definitions(${name} PRIVATE ZARN_PROGRAM_TEST_SECONDS=${program_limit})
+    endif()
     foreach(s ${srcs})
       file(STRINGS ${s} hit REGEX "ZARN_PROGRAM_TEST_SECONDS")
-      if(hit)
+      if(hit AND NOT unity)
         set_property(SOURCE ${s} APPEND PROPERTY COMPILE_DEFINITIONS
                      ZARN_PROGRAM_TEST_SECONDS=${program_limit})
       endif()
@@ -280,14 +292,17 @@ function(zarn_version_record target)
 endfunction()
 
 # zarn_warnings_as_errors(): called once, after every target is made.
-# A warning in the project's own sources fails the build: every source of
-# the tree gets -Werror, in every target of every folder. Sources made by
-# the build (moc, rcc: added when the build files are written, so not yet
-# listed here) are Qt's code and keep their warnings as warnings. So do
-# the warnings GCC 12's optimiser gives in the standard library's inlined
-# string and regex code (bounds, overlaps and unset values it cannot rule
-# out, along paths no input takes): which of them show up changes with the
-# inlining of each source, and they are printed still.
+# A warning in the project's own sources fails the build: every target of
+# every folder compiles with -Werror (as a target's option, so that a unity
+# build still batches its sources). The moc files AUTOMOC compiles are Qt's
+# code and keep their warnings as warnings: they are compiled alone, with
+# -Wno-error after the target's options. (AUTORCC's resource code, byte
+# tables in a folder CMake names when it writes the build files, takes the
+# target's options.) So do the warnings GCC 12's
+# optimiser gives in the standard library's inlined string and regex code
+# (bounds, overlaps and unset values it cannot rule out, along paths no
+# input takes): which of them show up changes with the inlining of each
+# source, and they are printed still.
 function(zarn_warnings_as_errors)
   set(werror -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -300,28 +315,20 @@ function(zarn_warnings_as_errors)
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     list(APPEND dirs ${subdirs})
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    set(marked "")
     foreach(target ${targets})
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
         continue()
       endif()
-      get_target_property(srcs ${target} SOURCES)
-      get_target_property(srcdir ${target} SOURCE_DIR)
-      foreach(s ${srcs})
-        if(s MATCHES "^\\$<" OR NOT s MATCHES "\\.(c|cc|cpp|cxx)$")
-          continue()
-        endif()
-        cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${srcdir} NORMALIZE OUTPUT_VARIABLE abs)
-        cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${abs} NORMALIZE in_tree)
-        cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${abs} NORMALIZE in_build)
-        if((in_tree AND NOT in_build) OR (in_build AND NOT abs MATCHES "_autogen/"))
-          if(NOT abs IN_LIST marked)
-            list(APPEND marked ${abs})
-            set_property(SOURCE ${abs} DIRECTORY ${dir} APPEND PROPERTY COMPILE_OPTIONS ${werror})
-          endif()
-        endif()
-      endforeach()
+      target_compile_options(${target} PRIVATE ${werror})
+      # What moc writes for this target (the moc files no source includes).
+      get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
+      if(NOT autogen)
+        get_target_property(bindir ${target} BINARY_DIR)
+        set(autogen ${bindir}/${target}_autogen)
+      endif()
+      set(generated ${autogen}/mocs_compilation.cpp)
+      set_property(SOURCE ${generated} DIRECTORY ${dir} APPEND PROPERTY COMPILE_OPTIONS -Wno-error)
     endforeach()
   endwhile()
 endfunction()

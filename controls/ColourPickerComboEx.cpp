@@ -34,11 +34,11 @@ const Choice kChoices[COLOUR_CHOICE_COUNT] = {
     {RGB(255, 127, 80), "Coral"},
 };
 
-QColor Q(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ColourPickerComboExQ(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 QIcon Swatch(COLORREF c) {
   QPixmap pm(24, 12);
-  pm.fill(Q(c));
+  pm.fill(ColourPickerComboExQ(c));
   QPainter p(&pm);
   p.setPen(Qt::black);
   p.drawRect(0, 0, 23, 11);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943;
+constexpr double kEditAngleDegToRad = 0.017453292519943;
 
 // A latitude or longitude shows the decimals positions are read with
 // (minutes to three) unless decimals were set; the edit keeps the angle it
@@ -250,8 +250,8 @@ int InputGeog(const std::string& prompt, tagXY* position, QWidget* parent) {
   auto* lat = new CEditLat(&dialog, 1001);
   auto* lon = new CEditLon(&dialog, 1002);
   if (position->y != DBL_MAX && position->x != DBL_MAX) {
-    lat->SetAngle(position->y * kDegToRad);
-    lon->SetAngle(position->x * kDegToRad);
+    lat->SetAngle(position->y * kEditAngleDegToRad);
+    lon->SetAngle(position->x * kEditAngleDegToRad);
   }
   form->addRow(ToQString(controls::LoadControlsString(controls::IDS_LATITUDE_LABEL)), lat);
   form->addRow(ToQString(controls::LoadControlsString(controls::IDS_LONGITUDE_LABEL)), lon);
@@ -269,7 +269,7 @@ int InputGeog(const std::string& prompt, tagXY* position, QWidget* parent) {
   if (!CEditAngle::ParseAngleText(lat->GetText(), lat->GetFormat(), &la) ||
       !CEditAngle::ParseAngleText(lon->GetText(), lon->GetFormat(), &lo))
     return 0;
-  position->y = la / kDegToRad;
-  position->x = lo / kDegToRad;
+  position->y = la / kEditAngleDegToRad;
+  position->x = lo / kEditAngleDegToRad;
   return 1;
 }

@@ -348,7 +348,8 @@ std::vector<std::string> LogRowTexts(const CLogEntry& e) {
   t[6] = e.m_dRange == DBL_MAX ? none : FormatDistance(e.m_dRange, 1, latitude);
   t[7] = bearing(e.m_dBearing);
   std::string text = e.m_Text;
-  for (size_t at = text.find(kPilcrow); at != std::string::npos; at = text.find(kPilcrow, at))
+  for (size_t at = text.find(kMemoryPilcrow); at != std::string::npos;
+       at = text.find(kMemoryPilcrow, at))
     text.replace(at, 2, " ");
   t[8] = text;
   return t;
@@ -357,7 +358,7 @@ std::vector<std::string> LogRowTexts(const CLogEntry& e) {
 std::string NarrativeToEdit(const std::string& stored) {
   std::string out;
   for (size_t i = 0; i < stored.size(); ++i) {
-    if (stored.compare(i, 2, kPilcrow) == 0) {
+    if (stored.compare(i, 2, kMemoryPilcrow) == 0) {
       out += '\n';
       ++i;
     } else {
@@ -372,7 +373,7 @@ std::string NarrativeFromEdit(const std::string& edited) {
   for (size_t i = 0; i < edited.size(); ++i) {
     if (edited[i] == '\r' && i + 1 < edited.size() && edited[i + 1] == '\n') continue;
     if (edited[i] == '\n' || edited[i] == '\r')
-      out += kPilcrow;
+      out += kMemoryPilcrow;
     else
       out += edited[i];
   }

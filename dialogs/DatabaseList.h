@@ -157,5 +157,5 @@ std::vector<std::string> LogRowTexts(const CLogEntry& entry);
 std::string NarrativeToEdit(const std::string& stored);
 std::string NarrativeFromEdit(const std::string& edited);
 // The pilcrow in memory (UTF-8); the log file holds it as the byte 0xB6.
-constexpr const char* kPilcrow = "\xC2\xB6";
+constexpr const char* kMemoryPilcrow = "\xC2\xB6";
 constexpr int kNarrativeLimit = 4096;

@@ -33,7 +33,7 @@ constexpr const char* kArchiveExtension = "CHT";
 constexpr const char* kCatalogueExtension = "CAT";
 
 // The chart error texts (the program's own table may override them).
-const StringTableEntry kStrings[] = {
+const StringTableEntry kChartInstallStrings[] = {
     {64349, "Invalid chart file format error."},
     {64208, "No vertex data for chart - \"%s\".\nPlease re-load from the original media."},
     {64206, "Chart - \"%s\" invalid chart path."},
@@ -55,9 +55,10 @@ const StringTableEntry kStrings[] = {
     {64365, "The chart cannot be opened."},
 };
 
-void EnsureStrings() {
+void ChartInstallEnsureStrings() {
   static const bool registered =
-      resources::RegisterStringTable("foundation", kStrings, sizeof kStrings / sizeof kStrings[0]);
+      resources::RegisterStringTable("foundation", kChartInstallStrings,
+                                     sizeof kChartInstallStrings / sizeof kChartInstallStrings[0]);
   (void)registered;
 }
 
@@ -239,7 +240,7 @@ bool CopyMatching(const std::string& source, const std::string& destination,
   return all;
 }
 
-int YearOfDate(const std::string& date) {
+int ChartInstallYearOfDate(const std::string& date) {
   if (date.size() < 4) return std::atoi(date.c_str());
   return std::atoi(date.substr(date.size() - 4).c_str());
 }
@@ -247,7 +248,7 @@ int YearOfDate(const std::string& date) {
 // A folio date (dd/mm/yyyy) as a number that orders the dates: year, month
 // and day; 0 for a date without a year.
 long DateKey(const std::string& date) {
-  const int year = YearOfDate(date);
+  const int year = ChartInstallYearOfDate(date);
   if (year <= 0) return 0;
   const int day = date.size() >= 10 ? std::atoi(date.c_str()) : 0;
   const int month = date.size() >= 10 ? std::atoi(date.c_str() + 3) : 0;
@@ -395,7 +396,7 @@ std::string UnreadableChartPath(const std::string& folder, const std::string& ch
   return std::string();
 }
 
-std::string RealPath(const std::string& path) {
+std::string ChartInstallRealPath(const std::string& path) {
   char* real = ::realpath(path.c_str(), nullptr);
   if (!real) return std::string();
   std::string out = real;
@@ -585,7 +586,7 @@ uint8_t GetInstalledFolioYear(const std::string& cataloguePath, const std::strin
   uint8_t found = 0;
   const bool read =
       VisitInstalledFolioDates(cataloguePath, folioCode, [&](const std::string& folioDate) {
-        const int y = YearOfDate(folioDate);
+        const int y = ChartInstallYearOfDate(folioDate);
         if (y > year) {
           year = y;
           found = 1;
@@ -646,7 +647,7 @@ std::string VolumeLabelFromMounts(const std::string& root, const std::string& mo
       device = folders::UnescapeMountField(dev);
   }
   if (device.empty()) return std::string();
-  const std::string real = RealPath(device);
+  const std::string real = ChartInstallRealPath(device);
   if (real.empty()) return std::string();
   std::string label;
   const std::string dir = Slash(labelFolder);
@@ -654,7 +655,7 @@ std::string VolumeLabelFromMounts(const std::string& root, const std::string& mo
     while (dirent* e = ::readdir(d)) {
       const std::string entry = e->d_name;
       if (entry == "." || entry == "..") continue;
-      if (RealPath(dir + entry) == real) {
+      if (ChartInstallRealPath(dir + entry) == real) {
         label = UnescapeLabel(entry);
         break;
       }
@@ -695,7 +696,7 @@ bool CopyTifFiles(const std::string& source, const std::string& destination) {
 // Chart errors and messages
 
 void FormatChartErrorMessage(int code, const std::string& chartName, std::string& text) {
-  EnsureStrings();
+  ChartInstallEnsureStrings();
   auto named = [&chartName](uint32_t string) {
     std::string t = LoadResString(string);
     for (size_t at = t.find("%s"); at != std::string::npos;

@@ -45,7 +45,7 @@ int FullCountForBits(int bits) {
 uint64_t RowBytes(uint64_t width, uint64_t bits) { return ((width * bits + 31) / 32) * 4; }
 
 // Rounds c x f half up (the values are never negative).
-uint8_t ScaleByte(uint8_t c, double f) {
+uint8_t DibScaleByte(uint8_t c, double f) {
   double v = c * f;
   int i = int(v);
   if (v - i >= 0.5) ++i;
@@ -431,7 +431,7 @@ int CreateDIBPaletteWithBrightness(DIBBlock& dib, CPalette* palette, double fact
       uint8_t* rows = GetDIBPixelBits(p);
       for (int y = 0; y < height; ++y) {
         uint8_t* row = rows + size_t(y) * rowSize;
-        for (int i = 0; i < width * 3; ++i) row[i] = ScaleByte(row[i], factor);
+        for (int i = 0; i < width * 3; ++i) row[i] = DibScaleByte(row[i], factor);
       }
     }
     return 0;
@@ -443,9 +443,9 @@ int CreateDIBPaletteWithBrightness(DIBBlock& dib, CPalette* palette, double fact
   uint8_t* table = p + headerSize;
   for (int i = 0; i < n; ++i) {
     uint8_t* e = table + i * entrySize;
-    e[0] = ScaleByte(e[0], factor);
-    e[1] = ScaleByte(e[1], factor);
-    e[2] = ScaleByte(e[2], factor);
+    e[0] = DibScaleByte(e[0], factor);
+    e[1] = DibScaleByte(e[1], factor);
+    e[2] = DibScaleByte(e[2], factor);
     entries[size_t(i)] = PALETTEENTRY{e[2], e[1], e[0], 0};
   }
   return palette->CreatePalette(entries) ? 1 : -1;

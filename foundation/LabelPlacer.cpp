@@ -15,7 +15,7 @@ namespace {
 // thread (and printed there), so one pointer does.
 CLabelPlacer* g_current = nullptr;
 
-bool Overlaps(const CRect& a, const CRect& b) {
+bool LabelPlacerOverlaps(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
@@ -168,7 +168,7 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
       CRect reach = box;
       const int margin = std::max(box.Width(), box.Height()) + 16;
       reach.InflateRect(margin, margin);
-      return anyVisible && Overlaps(reach, visible);
+      return anyVisible && LabelPlacerOverlaps(reach, visible);
     };
     // The free ones first, then those on a background.
     for (const CLabelLayout::Placed& p : m_layout->Result()) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kMagVarPi = 3.14159265358979323846;
 
 // A small sscanf stand-in that reads numbers in the C locale whatever the
 // user's locale. Each read skips blanks first and fails at the end of the
@@ -252,8 +252,8 @@ int CMagVar::Calculate(int dayOfYear, int year, double latitude, double longitud
   auto change = [](double a, double b) { return (a == DBL_MAX || b == DBL_MAX) ? DBL_MAX : a - b; };
   m_ddot = change(later.d, now.d);
   if (m_ddot != DBL_MAX) {
-    if (m_ddot > kPi) m_ddot -= 2 * kPi;
-    if (m_ddot <= -kPi) m_ddot += 2 * kPi;
+    if (m_ddot > kMagVarPi) m_ddot -= 2 * kMagVarPi;
+    if (m_ddot <= -kMagVarPi) m_ddot += 2 * kMagVarPi;
   }
   m_idot = change(later.i, now.i);
   m_hdot = later.h - now.h;
@@ -376,7 +376,7 @@ void CMagVar::Angles(Field* f) {
   if (f->h < kSmall)
     f->d = DBL_MAX;
   else if (f->h + f->x < kSmall)
-    f->d = kPi;
+    f->d = kMagVarPi;
   else
     f->d = 2.0 * std::atan2(f->y, f->h + f->x);
 }

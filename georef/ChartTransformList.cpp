@@ -16,7 +16,7 @@ const char* const kDisplayNames[] = {"-", "Copy", "Stavell GeoRef", "Brenmoor Ge
 
 constexpr size_t kMaxListFileSize = 64u * 1024 * 1024;
 
-std::string Trim(const std::string& s) {
+std::string ChartTransformListTrim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");
   if (b == std::string::npos) return {};
   size_t e = s.find_last_not_of(" \t");
@@ -84,7 +84,7 @@ std::vector<std::string> SplitFields(const std::string& line) {
 // what follows the digits is ignored): 0 for an empty or non-numeric field.
 // False when the digits make a number beyond int32_t.
 bool LeadingNumber(const std::string& field, int32_t* out) {
-  const std::string t = Trim(field);
+  const std::string t = ChartTransformListTrim(field);
   int64_t value = 0;
   for (size_t i = 0; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
     value = value * 10 + (t[i] - '0');
@@ -153,7 +153,7 @@ bool CChartTransformList::ParseLine(const std::string& raw, CChartTransform* ent
   e.m_published = text::Cp1252ToUtf8(f[3]);
   std::istringstream codes(f[4]);
   for (std::string code; codes >> code;) e.m_folios.push_back(text::Cp1252ToUtf8(code));
-  std::string keyword = Trim(f[5]);
+  std::string keyword = ChartTransformListTrim(f[5]);
   int type = -1;
   for (int t = 0; t < 4; ++t)
     if (keyword == kKeywords[t]) type = t;

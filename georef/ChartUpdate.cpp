@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kChartUpdateMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 const CGTIFFChartCatalogueEntry* FindInstalled(const CGTIFFChartCatalogue* catalogue,
                                                const std::string& number) {
@@ -40,7 +40,7 @@ std::string EditionText(const std::string& date) {
   int month = date.size() > 3 ? std::atoi(date.c_str() + 3) : 0;
   int year = date.size() > 6 ? std::atoi(date.c_str() + 6) : 0;
   int index = ((month - 1) % 12 + 12) % 12;
-  return Format("%3.3s %04d", kMonths[index], year);
+  return Format("%3.3s %04d", kChartUpdateMonths[index], year);
 }
 
 CChartUpdate::CChartUpdate(const std::string& chartsFolder, CGTIFFChartCatalogue* installed)

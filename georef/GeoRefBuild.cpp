@@ -17,7 +17,7 @@ const char* const kGeoRefRestFolio = "REST";
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kGeoRefBuildPi = 3.14159265358979323846;
 
 // The regional box of regional folio 1: 48 10' N to 62 50' N, 13 47.2' W to
 // 3 25' E.
@@ -60,7 +60,7 @@ bool IsRegionalFolioChart(const CChartLimits* limits) {
   if (IsInForcedListA(limits->m_chart) || IsInForcedListB(limits->m_chart)) return true;
   double N = limits->m_north, S = limits->m_south, E = limits->m_east, W = limits->m_west;
   if (N < S) std::swap(N, S);
-  if (E < W) E += 2 * kPi;  // across the 180th meridian
+  if (E < W) E += 2 * kGeoRefBuildPi;  // across the 180th meridian
   double area = (N - S) * (E - W);
   if (!(area > 0)) return false;
   if (!(N > kRegionSouth && S < kRegionNorth && E > kRegionWest && W < kRegionEast)) return false;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943;
+constexpr double kArpaDegToRad = 0.017453292519943;
 constexpr double kTwoPi = 6.283185307179586;
 
 // A heading or course of the own vessel that can be used: known and in
@@ -126,12 +126,12 @@ int CARPA::UpdateTTM(const char* sentence) {
 
   const CTarget* own = m_ownVessel;
   // An empty field comes as kNoValue and stays so.
-  if (HasValue(bearing)) bearing *= kDegToRad;
+  if (HasValue(bearing)) bearing *= kArpaDegToRad;
   if (!bearingTrue && HasValue(bearing)) {
     const double heading = own ? own->GetHeading() : kNoValue;
     bearing = IsAngle(heading) ? std::fmod(heading + bearing + kTwoPi, kTwoPi) : kNoValue;
   }
-  if (HasValue(course)) course *= kDegToRad;
+  if (HasValue(course)) course *= kArpaDegToRad;
   if (!courseTrue && HasValue(course)) {
     const double ownCourse = own ? own->GetCOG() : kNoValue;
     course = IsAngle(ownCourse) ? std::fmod(course + ownCourse + kTwoPi, kTwoPi) : kNoValue;

@@ -7,10 +7,12 @@
 #include "platform/core/Text.h"
 
 namespace {
-constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kSatVisibilityGraphDegToRad = 0.017453292519943295;
 
 // Nearest pixel, halves away from zero.
-int Round(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+int SatVisibilityGraphRound(double v) {
+  return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
 }  // namespace
 
 CSatVisibilityGraph::CSatVisibilityGraph() { SetSatPosnTrailLength(40); }
@@ -81,10 +83,10 @@ void CSatVisibilityGraph::Draw(CDC* dc, const CRect& rect) {
   for (int i = 0; i < sectors; ++i) {
     double x = cx;
     double y = m_plotSquare.top + 2;
-    const double a = i * m_sectorInterval * kDegToRad;
+    const double a = i * m_sectorInterval * kSatVisibilityGraphDegToRad;
     RotatePoint(&x, &y, cx, cy, std::sin(a), std::cos(a));
     dc->MoveTo(cx, cy);
-    dc->LineTo(Round(x), Round(y));
+    dc->LineTo(SatVisibilityGraphRound(x), SatVisibilityGraphRound(y));
   }
 
   // 6. Stored trails.
@@ -111,7 +113,7 @@ void CSatVisibilityGraph::Draw(CDC* dc, const CRect& rect) {
         continue;
       }
       const double dist = (90 - sat.elevation) * static_cast<double>(radius) / 90.0;
-      const double az = sat.azimuth * kDegToRad;
+      const double az = sat.azimuth * kSatVisibilityGraphDegToRad;
       const int x = static_cast<int>(cx + dist * std::sin(az));
       const int y = static_cast<int>(cy - dist * std::cos(az));
       const bool used = sat.usedInFix == 1;

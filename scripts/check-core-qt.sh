@@ -10,7 +10,8 @@
 # core. The program model (app/model/) must be among the core sources
 # judged: the check fails when none of it is in the compile database.
 # Generated sources (moc, resources, version records: anything outside
-# the tree or inside the build folder) are not judged. A compile command has Qt on its include path when one of its
+# the tree or inside the build folder) are not judged; a unity build's
+# batches are judged as the sources they include. A compile command has Qt on its include path when one of its
 # -I, -isystem, -iquote or -idirafter folders is a Qt folder: a path with a
 # component qt5, qt6 or Qt<Module> (QtCore, QtWidgets ...).
 # One pass of awk over the file: CMake writes each entry's "command" and
@@ -26,8 +27,19 @@ if [ ! -f "$db" ]; then
 fi
 
 awk -v top="$top/" -v out="$(cd "$build" && pwd)/" '
-  function judge(   rel, n, i, args, qt) {
+  # A unity batch (CMake writes it in the build folder) is judged as the
+  # sources it includes, each with the command of the batch.
+  function judge(   line, src) {
     if (file == "" || cmd == "") return
+    if (index(file, out) == 1 && file ~ /\/Unity\/unity_[0-9]+_(c|cxx)\.(c|cxx)$/) {
+      while ((getline line < file) > 0)
+        if (line ~ /^#include "/) { src = line; sub(/^#include "/, "", src); sub(/".*$/, "", src); judge_source(src) }
+      close(file)
+      return
+    }
+    judge_source(file)
+  }
+  function judge_source(file,   rel, n, i, args, qt) {
     if (index(file, top) != 1 || index(file, out) == 1) return
     rel = substr(file, length(top) + 1)
     checked++

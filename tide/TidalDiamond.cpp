@@ -16,7 +16,7 @@
 #include "tide/TideEngine.h"
 
 namespace {
-const char* const kSection = "Tidal Diamonds";
+const char* const kTidalDiamondSection = "Tidal Diamonds";
 const char* const kDisplayMode = "Display Mode";
 }  // namespace
 
@@ -41,7 +41,7 @@ int CTideEngineStreamSource::DaysFromMoonPhase(int dayOfYear, int year) {
 
 CTidalDiamond::CTidalDiamond() {
   m_Geodesy.SetEllipsoid(0);
-  m_nDisplayMode = CSettingsStore::GetInt(kSection, kDisplayMode, 0);
+  m_nDisplayMode = CSettingsStore::GetInt(kTidalDiamondSection, kDisplayMode, 0);
 }
 
 CTidalDiamond::~CTidalDiamond() = default;
@@ -132,7 +132,7 @@ bool CTidalDiamond::LoadFile(CTideEngine* engine, const std::string& path) {
 
 void CTidalDiamond::SetModeBit(int bit, bool on) {
   m_nDisplayMode = on ? (m_nDisplayMode | bit) : (m_nDisplayMode & ~bit);
-  CSettingsStore::WriteInt(kSection, kDisplayMode, m_nDisplayMode);
+  CSettingsStore::WriteInt(kTidalDiamondSection, kDisplayMode, m_nDisplayMode);
 }
 
 void CTidalDiamond::ComputeStream(int dayOfYear, int year, double secondsOfDay,

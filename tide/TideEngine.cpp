@@ -20,7 +20,7 @@ constexpr double kPerHour = 0.0002777777777777778;
 constexpr double kPerDay = 0.041666666666666664;
 constexpr double kHalfSynodicMonth = 14.765;
 constexpr size_t kMaxFileBytes = 64u * 1024 * 1024;
-const char kSection[] = "Tides";
+const char kTideEngineSection[] = "Tides";
 // A port whose mean level or an amplitude lies beyond this is not read.
 constexpr double kMaxConstant = 50.0;
 // A height beyond this is no value.
@@ -145,9 +145,9 @@ struct CTideEngine::DayTerms {
 
 CTideEngine::CTideEngine() {
   CSettingsStore store;
-  m_displayPorts = CSettingsStore::GetBool(kSection, "DisplayPorts", 0);
-  std::string tz = CSettingsStore::GetString(kSection, "TimeZoneMode", "UTC");
-  std::string dst = CSettingsStore::GetString(kSection, "DaylightSavingMode", "Auto");
+  m_displayPorts = CSettingsStore::GetBool(kTideEngineSection, "DisplayPorts", 0);
+  std::string tz = CSettingsStore::GetString(kTideEngineSection, "TimeZoneMode", "UTC");
+  std::string dst = CSettingsStore::GetString(kTideEngineSection, "DaylightSavingMode", "Auto");
   int tzMode = tz == "Local" ? TZ_MODE_LOCAL : tz == "Port" ? TZ_MODE_PORT : TZ_MODE_UTC;
   int dstMode = dst == "Off" ? DST_MODE_OFF : dst == "On" ? DST_MODE_ON : DST_MODE_AUTO;
   m_daylightSavingMode = dstMode;
@@ -853,8 +853,8 @@ void CTideEngine::SaveTimeZoneSettings() const {
   const char* dst = m_daylightSavingMode == DST_MODE_OFF  ? "Off"
                     : m_daylightSavingMode == DST_MODE_ON ? "On"
                                                           : "Auto";
-  CSettingsStore::WriteString(kSection, "TimeZoneMode", tz);
-  CSettingsStore::WriteString(kSection, "DaylightSavingMode", dst);
+  CSettingsStore::WriteString(kTideEngineSection, "TimeZoneMode", tz);
+  CSettingsStore::WriteString(kTideEngineSection, "DaylightSavingMode", dst);
 }
 
 void CTideEngine::SetTimeUTC(double t) {
@@ -891,17 +891,17 @@ void CTideEngine::RestoreDefaultSettings() {
   SetTimeZoneMode(TZ_MODE_UTC);
   SetDaylightSavingMode(DST_MODE_AUTO);
   CSettingsStore store;
-  CSettingsStore::WriteBool(kSection, "DisplayPorts", 0);
+  CSettingsStore::WriteBool(kTideEngineSection, "DisplayPorts", 0);
   // The values a first start reads (in UTC the engine itself keeps no
   // daylight saving).
-  CSettingsStore::WriteString(kSection, "TimeZoneMode", "UTC");
-  CSettingsStore::WriteString(kSection, "DaylightSavingMode", "Auto");
+  CSettingsStore::WriteString(kTideEngineSection, "TimeZoneMode", "UTC");
+  CSettingsStore::WriteString(kTideEngineSection, "DaylightSavingMode", "Auto");
 }
 
 void CTideEngine::ToggleDisplayPorts() {
   m_displayPorts = !m_displayPorts;
   CSettingsStore store;
-  CSettingsStore::WriteBool(kSection, "DisplayPorts", m_displayPorts ? 1 : 0);
+  CSettingsStore::WriteBool(kTideEngineSection, "DisplayPorts", m_displayPorts ? 1 : 0);
 }
 
 std::string TideZoneOffsetText(double utcMinusLocal) {

@@ -10,7 +10,7 @@ namespace {
 
 // Item texts of the picture combos (the program's own table answers first
 // when it holds them).
-const StringTableEntry kStrings[] = {
+const StringTableEntry kPictureComboItemsStrings[] = {
     {64290, "North"},
     {64297, "North East"},
     {64296, "East"},
@@ -50,8 +50,9 @@ const StringTableEntry kStrings[] = {
 }  // namespace
 
 std::string PictureComboItemText(uint32_t id) {
-  static const bool registered =
-      resources::RegisterStringTable("widgets", kStrings, sizeof kStrings / sizeof kStrings[0]);
+  static const bool registered = resources::RegisterStringTable(
+      "widgets", kPictureComboItemsStrings,
+      sizeof kPictureComboItemsStrings / sizeof kPictureComboItemsStrings[0]);
   (void)registered;
   controls::RegisterControlsStrings();
   return LoadResString(id);

@@ -24,6 +24,6 @@ const StringTableEntry kStrings[] = {
     {64098, "Course to steer"},
     {64193, "Failed to remove divider from list."},
 };
-[[maybe_unused]] const bool kRegistered =
+[[maybe_unused]] const bool kChartWindowStringsRegistered =
     resources::RegisterStringTable("ZARN", kStrings, sizeof(kStrings) / sizeof(kStrings[0]), true);
 }  // namespace

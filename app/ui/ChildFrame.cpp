@@ -38,8 +38,8 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.2957795131;
 constexpr unsigned kQuestionStyle = 0x300020;
-constexpr unsigned kWarningStyle = 0x300030;
-constexpr unsigned kErrorStyle = 0x300010;
+constexpr unsigned kChildFrameWarningStyle = 0x300030;
+constexpr unsigned kChildFrameErrorStyle = 0x300010;
 constexpr unsigned kInformationStyle = 0x300040;
 
 }  // namespace
@@ -165,13 +165,13 @@ CChildFrame::~CChildFrame() = default;
 
 void CChildFrame::ShowFatalErrorBox(int code) {
   std::string text;
-  unsigned style = kErrorStyle;
+  unsigned style = kChildFrameErrorStyle;
   if (code == -1) {
     text = LoadResString(25832);
   } else {
     CZARNDoc* doc = GetChartDocument();
     FormatChartErrorMessage(code, doc ? doc->GetNumber() : std::string(), text);
-    style = kWarningStyle;
+    style = kChildFrameWarningStyle;
   }
   if (m_FatalErrorBox) m_FatalErrorBox.release()->deleteLater();
   m_FatalErrorBox = std::make_unique<CMessageBox>();
@@ -382,7 +382,7 @@ void CChildFrame::OnClearLastDivider() {
   else if (result == -1)
     MemoryErrorMessage(-1, this);
   else
-    ErrorMessageBox(LoadResString(64193), this, kErrorStyle);
+    ErrorMessageBox(LoadResString(64193), this, kChildFrameErrorStyle);
 }
 
 void CChildFrame::OnClearAllDividers() {
@@ -418,7 +418,7 @@ int CChildFrame::CentreOnPositionOrChart(const tagXY& position, bool storeFound)
       return 0;
     }
     if (charts.empty()) {
-      WarningMessageBox(LoadResString(63631), this, kWarningStyle);
+      WarningMessageBox(LoadResString(63631), this, kChildFrameWarningStyle);
       return 0;
     }
     if (view->LoadChartAt(position, charts, CZARNView::ChartChoice::ChartListIfSeveral,
@@ -458,7 +458,7 @@ void CChildFrame::OnCourseToSteer() {
   CVessel* vessel = &model.Vessel();
   const CWaypoint* waypoint = vessel->GetActiveWaypoint();
   if (!waypoint) {
-    WarningMessageBox(LoadResString(64094), this, kWarningStyle);
+    WarningMessageBox(LoadResString(64094), this, kChildFrameWarningStyle);
     return;
   }
   // The vessel sheet, where speed and stream are entered: true when the
@@ -475,7 +475,7 @@ void CChildFrame::OnCourseToSteer() {
   };
   double speed = vessel->GetSpeed();
   if (!(speed > 0) || speed == DBL_MAX) {
-    WarningMessageBox(LoadResString(64095), this, kWarningStyle);
+    WarningMessageBox(LoadResString(64095), this, kChildFrameWarningStyle);
     editVessel();
     return;
   }
@@ -502,7 +502,7 @@ void CChildFrame::OnCourseToSteer() {
                          FormatBearing(heading, &position, 1).c_str()),
                   this, kInformationStyle);
   else
-    WarningMessageBox(LoadResString(64097), this, kWarningStyle);
+    WarningMessageBox(LoadResString(64097), this, kChildFrameWarningStyle);
 }
 
 void CChildFrame::OnNewWindow() {

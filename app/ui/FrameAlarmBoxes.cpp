@@ -61,7 +61,7 @@ const StringTableEntry kFrameStrings[] = {
      "No %s signal is being received\nDo you want to keep trying?\n\nNo turns GPS mode off, "
      "releases the active route and clears the AIS and radar targets."},
 };
-[[maybe_unused]] const bool kRegistered = resources::RegisterStringTable(
+[[maybe_unused]] const bool kFrameAlarmBoxesRegistered = resources::RegisterStringTable(
     "ZARN", kFrameStrings, sizeof(kFrameStrings) / sizeof(kFrameStrings[0]), true);
 }  // namespace
 

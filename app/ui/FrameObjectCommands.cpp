@@ -43,7 +43,7 @@
 namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
-constexpr unsigned kErrorStyle = 0x300010;
+constexpr unsigned kFrameObjectCommandsErrorStyle = 0x300010;
 
 // A new waypoint with the next free name and the default symbol.
 CWaypoint MakeNewWaypoint(CWaypointList& waypoints) {
@@ -68,7 +68,7 @@ void CFrameCommands::AddWaypointByMouse() {
   // The next click on the chart places it.
   if (m_host.ChartViews().Tools().StartAddWaypoints(
           m_model, MakeNewWaypoint(*m_model.GetWaypointList())) != 1)
-    ErrorMessageBox("Failed to add waypoint.", m_frame, kErrorStyle);
+    ErrorMessageBox("Failed to add waypoint.", m_frame, kFrameObjectCommandsErrorStyle);
 }
 
 void CFrameCommands::AddWaypointByKeyboard() {
@@ -82,7 +82,7 @@ void CFrameCommands::AddWaypointByKeyboard() {
   } else if (rc == -1) {
     MemoryErrorMessage(-1, m_frame);
   } else {
-    ErrorMessageBox("Failed to add waypoint to database.", m_frame, kErrorStyle);
+    ErrorMessageBox("Failed to add waypoint to database.", m_frame, kFrameObjectCommandsErrorStyle);
   }
 }
 
@@ -98,7 +98,7 @@ void CFrameCommands::NewWaypoint() {
     if (rc == -1)
       MemoryErrorMessage(-1, m_frame);
     else
-      ErrorMessageBox("Failed to create new waypoint.", m_frame, kErrorStyle);
+      ErrorMessageBox("Failed to create new waypoint.", m_frame, kFrameObjectCommandsErrorStyle);
     return;
   }
   m_host.RedrawAllChartViews();
@@ -119,7 +119,7 @@ void AppendNewRoute(const CRoute& route, CCommandHost& host) {
   } else if (rc == -1) {
     MemoryErrorMessage(-1, parent);
   } else {
-    ErrorMessageBox("Failed to add route to database.", parent, kErrorStyle);
+    ErrorMessageBox("Failed to add route to database.", parent, kFrameObjectCommandsErrorStyle);
   }
 }
 
@@ -188,7 +188,7 @@ void CFrameCommands::AddBoundaryByKeyboard() {
   } else if (rc == -1) {
     MemoryErrorMessage(-1, m_frame);
   } else {
-    ErrorMessageBox("Failed to add boundary to database.", m_frame, kErrorStyle);
+    ErrorMessageBox("Failed to add boundary to database.", m_frame, kFrameObjectCommandsErrorStyle);
   }
 }
 
@@ -201,7 +201,7 @@ void CFrameCommands::NewBoundary() {
   tagXY centre{DBL_MAX, DBL_MAX};
   ToolStartPosition(m_host.GetActiveChartFrame()->GetChartDocument(), &centre);
   if (m_host.ChartViews().Tools().StartNewBoundary(m_model, centre) != 1)
-    ErrorMessageBox("Failed to create new boundary.", m_frame, kErrorStyle);
+    ErrorMessageBox("Failed to create new boundary.", m_frame, kFrameObjectCommandsErrorStyle);
 }
 
 // --- the manual log entry -------------------------------------------------------

@@ -27,7 +27,7 @@
 
 namespace {
 
-bool FileExists(const std::string& path) {
+bool MainFrameStartupFileExists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -111,7 +111,7 @@ int CMainFrame::OpenLastDatabases() {
     if (name.empty()) continue;
     if (kind == 1) m_model.PassagePlan() = nullptr;
     const std::string path = db.FilePath(name);
-    if (FileExists(path)) {
+    if (MainFrameStartupFileExists(path)) {
       db.setListName(name);
       const int rc = db.load();
       if (rc != DB_OK) {
@@ -122,7 +122,7 @@ int CMainFrame::OpenLastDatabases() {
         db.setListName("");
         if (rc == -1) return rc;
       }
-    } else if (!FileExists(RecoveryCopyPath(path))) {
+    } else if (!MainFrameStartupFileExists(RecoveryCopyPath(path))) {
       missing += Format("\n\n%s \"%s\": %s", db.what, name.c_str(), path.c_str());
     }
     // Unsaved changes of a run that was ended from outside.

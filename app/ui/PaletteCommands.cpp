@@ -47,8 +47,8 @@ const char* const kNavigationalWarning =
     "pilotage\ntechniques should still be used. Positions of the vessel shown on the charts "
     "should therefore always be regarded\nas the centre of a circle of probable position.";
 
-constexpr unsigned kWarningStyle = 0x300030;
-constexpr unsigned kErrorStyle = 0x300010;
+constexpr unsigned kPaletteCommandsWarningStyle = 0x300030;
+constexpr unsigned kPaletteCommandsErrorStyle = 0x300010;
 
 // The active chart window's document with a chart; null without one.
 CZARNDoc* ActiveChartDocument(const CCommandHost* host) {
@@ -300,7 +300,7 @@ void CPaletteCommands::ShowGeneralInformation(int n) {
 
 void CPaletteCommands::ShowNavigationalWarning() {
   m_host->CancelPendingChartTool();
-  DoMessageBox("Navigational Warning", kNavigationalWarning, m_frame, kWarningStyle);
+  DoMessageBox("Navigational Warning", kNavigationalWarning, m_frame, kPaletteCommandsWarningStyle);
 }
 
 void CPaletteCommands::PrintSetup() {
@@ -311,7 +311,7 @@ void CPaletteCommands::PrintSetup() {
   if (result == -1)
     MemoryErrorMessage(-1, m_frame);
   else
-    ErrorMessageBox("Failed to write printer settings file.", m_frame, kErrorStyle);
+    ErrorMessageBox("Failed to write printer settings file.", m_frame, kPaletteCommandsErrorStyle);
 }
 
 std::vector<CMenuItem> CPaletteCommands::GeneralInformationItems() {

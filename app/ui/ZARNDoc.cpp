@@ -17,12 +17,12 @@
 
 namespace {
 
-class WaitCursor {
+class ZARNDocWaitCursor {
  public:
-  WaitCursor() {
+  ZARNDocWaitCursor() {
     if (QGuiApplication::instance()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   }
-  ~WaitCursor() {
+  ~ZARNDocWaitCursor() {
     if (QGuiApplication::instance()) QGuiApplication::restoreOverrideCursor();
   }
 };
@@ -80,7 +80,7 @@ int CZARNDoc::LoadChartByNumber(CGTIFFChartCatalogue* catalogue, const std::stri
 
 int CZARNDoc::LoadChartByNumber(const std::string& number, unsigned scale, bool updateDisplay,
                                 bool quiet) {
-  WaitCursor wait;
+  ZARNDocWaitCursor wait;
   CZARNView* view = GetChartView();
   if (!view) return 0;
   try {

@@ -49,16 +49,17 @@ CLabelPlacer& LastPrintPlacer() {
   return placer;
 }
 
-const StringTableEntry kStrings[] = {
+const StringTableEntry kZARNViewPrintStrings[] = {
     {64153, "Failed to write printer settings file."},
     {64315, "An error occurred whilst printing."},
 };
-[[maybe_unused]] const bool kRegistered =
-    resources::RegisterStringTable("ZARN", kStrings, sizeof(kStrings) / sizeof(kStrings[0]), true);
+[[maybe_unused]] const bool kZARNViewPrintRegistered = resources::RegisterStringTable(
+    "ZARN", kZARNViewPrintStrings, sizeof(kZARNViewPrintStrings) / sizeof(kZARNViewPrintStrings[0]),
+    true);
 
 constexpr const char* kNoPageSizeText =
     "The printer does not report the size of its page, so the chart cannot be printed.";
-constexpr unsigned kErrorStyle = 0x300010;
+constexpr unsigned kZARNViewPrintErrorStyle = 0x300010;
 constexpr int kLogoResource = 25215;
 // PrintChart's result when the printer reported no page size (the message
 // has been shown).
@@ -330,7 +331,7 @@ int CZARNView::PrintChart(int mode) {
   if (written == -1)
     MemoryErrorMessage(-1, this);
   else if (written != 1)
-    ErrorMessageBox(LoadResString(64153), this, kErrorStyle);
+    ErrorMessageBox(LoadResString(64153), this, kZARNViewPrintErrorStyle);
 
   // The copies are the pages this loop prints.
   printer.setCopyCount(1);
@@ -339,7 +340,7 @@ int CZARNView::PrintChart(int mode) {
   tagChartPageLayout layout;
   if (!ComputeChartPageLayout(printer.width(), printer.height(), mm.width(), mm.height(),
                               orientation, &layout)) {
-    ErrorMessageBox(kNoPageSizeText, this, kErrorStyle);
+    ErrorMessageBox(kNoPageSizeText, this, kZARNViewPrintErrorStyle);
     return kNoPageSize;
   }
 
@@ -382,11 +383,11 @@ int CZARNView::PrintChart(int mode) {
 
   if (result == 1) return 1;
   if (result == -11 || result == -13 || result == -14)
-    ErrorMessageBox(LoadResString(64153), this, kErrorStyle);
+    ErrorMessageBox(LoadResString(64153), this, kZARNViewPrintErrorStyle);
   else if (result == -1)
     MemoryErrorMessage(-1, this);
   else
-    ErrorMessageBox(LoadResString(64315), this, kErrorStyle);
+    ErrorMessageBox(LoadResString(64315), this, kZARNViewPrintErrorStyle);
   return result;
 }
 

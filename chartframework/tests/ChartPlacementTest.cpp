@@ -34,8 +34,8 @@ using charttest::HaveGdal;
 using charttest::Quote;
 using charttest::RunCommand;
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 150;
+constexpr int kChartPlacementWidth = 200;
+constexpr int kChartPlacementHeight = 150;
 
 // The stored pixel of an 8-bit image: every value of the table used.
 uint8_t PixelValue(int x, int y) { return uint8_t((x + 3 * y) % 256); }
@@ -46,8 +46,8 @@ enum class Image { Palette, Palette4, Palette2, Grey, Rgb, UInt16, Float32 };
 // translated from.
 std::string WriteSource(const std::string& dir, Image image, const std::string& geoTransform) {
   std::string raw;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kChartPlacementHeight; ++y)
+    for (int x = 0; x < kChartPlacementWidth; ++x) {
       uint8_t v = PixelValue(x, y);
       if (image == Image::Palette4) v &= 0x0F;
       if (image == Image::Palette2) v &= 0x03;
@@ -76,12 +76,13 @@ std::string WriteSource(const std::string& dir, Image image, const std::string& 
       b << "</ColorTable>";
     }
     b << "<SourceFilename relativetoVRT=\"1\">image.raw</SourceFilename><ImageOffset>" << offset
-      << "</ImageOffset><PixelOffset>" << pixel << "</PixelOffset><LineOffset>" << pixel * kWidth
-      << "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand>";
+      << "</ImageOffset><PixelOffset>" << pixel << "</PixelOffset><LineOffset>"
+      << pixel * kChartPlacementWidth << "</LineOffset><ByteOrder>LSB</ByteOrder></VRTRasterBand>";
     return b.str();
   };
   std::ostringstream vrt;
-  vrt << "<VRTDataset rasterXSize=\"" << kWidth << "\" rasterYSize=\"" << kHeight << "\">";
+  vrt << "<VRTDataset rasterXSize=\"" << kChartPlacementWidth << "\" rasterYSize=\""
+      << kChartPlacementHeight << "\">";
   if (!geoTransform.empty()) vrt << "<GeoTransform>" << geoTransform << "</GeoTransform>";
   switch (image) {
     case Image::Palette:
@@ -370,7 +371,7 @@ TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
     return;
   }
   ASSERT_EQ(result, 1) << chart.GetStatusText();
-  ASSERT_EQ(chart.GetSize().cx, *row.warpTo ? chart.GetSize().cx : kWidth);
+  ASSERT_EQ(chart.GetSize().cx, *row.warpTo ? chart.GetSize().cx : kChartPlacementWidth);
   // Chart pixels are the file's raster coordinates: the corners of a
   // PixelIsArea image lie on whole pixels, those of a PixelIsPoint image
   // half a pixel out, its pixel (0, 0) being the first pixel's centre.
@@ -437,7 +438,7 @@ TEST_P(ChartPlacementTest, PlacedWithinHalfAPixelOfGdalOrRefusedWithItsReason) {
   const uint8_t* bits = GetDIBPixelBits(dib);
   const uint32_t rowSize = GetDIBRowSize(dib);
   for (auto [x, y] : {std::pair{0, 0}, {199, 0}, {77, 33}, {0, 149}, {199, 149}, {130, 101}}) {
-    const uint8_t* line = bits + size_t(kHeight - 1 - y) * rowSize;
+    const uint8_t* line = bits + size_t(kChartPlacementHeight - 1 - y) * rowSize;
     uint8_t expected = PixelValue(x, y);
     uint8_t got;
     if (row.image == Image::Palette4) {

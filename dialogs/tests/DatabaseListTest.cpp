@@ -152,7 +152,7 @@ TEST(DatabaseList, OnlyDefaultNamesAreResequenced) {
 TEST(DatabaseList, LogTextsAndNarrative) {
   CLogEntry e;
   e.m_dTime = DayOfYearToTimeValue(12, 2005, 14 * 3600 + 30 * 60 + 59);
-  e.m_Text = std::string("Line one") + kPilcrow + "Line two";
+  e.m_Text = std::string("Line one") + kMemoryPilcrow + "Line two";
   const auto t = LogRowTexts(e);
   ASSERT_EQ(t.size(), 9u);
   EXPECT_EQ(t[0].substr(0, 8), "14:30:59");

@@ -28,12 +28,12 @@
 
 namespace {
 
-std::function<double()> g_clock;
-double Now() { return g_clock ? g_clock() : GetCurrentTimeValue(); }
+std::function<double()> g_passagePlanDlgClock;
+double Now() { return g_passagePlanDlgClock ? g_passagePlanDlgClock() : GetCurrentTimeValue(); }
 
 int g_bestSort = -1;  // the candidates' sort order, kept for the run
 
-QLabel* Label(QWidget* parent, int id, const std::string& text) {
+QLabel* PassagePlanDlgLabel(QWidget* parent, int id, const std::string& text) {
   auto* l = new QLabel(QString::fromStdString(text), parent);
   if (id) l->setObjectName(QString::number(id));
   return l;
@@ -65,7 +65,9 @@ std::string ComputerClockName(double localTime) {
 
 }  // namespace
 
-void SetPassagePlanClock(std::function<double()> clock) { g_clock = std::move(clock); }
+void SetPassagePlanClock(std::function<double()> clock) {
+  g_passagePlanDlgClock = std::move(clock);
+}
 
 // ---------------------------------------------------------------------------
 // CRoutePassagePlanDlg
@@ -91,23 +93,23 @@ CRoutePassagePlanDlg::CRoutePassagePlanDlg(QWidget* parent) : CDialog(parent) {
   const std::string units = GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits);
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(Label(this, 4042, "Date Of Departure"), 0, 0);
+  grid->addWidget(PassagePlanDlgLabel(this, 4042, "Date Of Departure"), 0, 0);
   grid->addWidget(m_date, 0, 1);
-  grid->addWidget(Label(this, 4043, "Time Of Departure"), 1, 0);
+  grid->addWidget(PassagePlanDlgLabel(this, 4043, "Time Of Departure"), 1, 0);
   grid->addWidget(m_time, 1, 1);
   // Departure times are on the computer's own clock.
-  grid->addWidget(Label(this, 0, "this computer's clock"), 1, 2);
-  grid->addWidget(Label(this, 5240, "Vessel Speed"), 2, 0);
+  grid->addWidget(PassagePlanDlgLabel(this, 0, "this computer's clock"), 1, 2);
+  grid->addWidget(PassagePlanDlgLabel(this, 5240, "Vessel Speed"), 2, 0);
   grid->addWidget(m_speed, 2, 1);
-  grid->addWidget(Label(this, 6024, units), 2, 2);
+  grid->addWidget(PassagePlanDlgLabel(this, 6024, units), 2, 2);
   grid->addWidget(m_useTides, 3, 0, 1, 3);
   grid->addWidget(m_manual, 4, 0);
   grid->addWidget(m_automatic, 4, 1, 1, 2);
-  grid->addWidget(Label(this, 0, "Set"), 5, 0);
+  grid->addWidget(PassagePlanDlgLabel(this, 0, "Set"), 5, 0);
   grid->addWidget(m_set, 5, 1);
-  grid->addWidget(Label(this, 0, "Drift"), 6, 0);
+  grid->addWidget(PassagePlanDlgLabel(this, 0, "Drift"), 6, 0);
   grid->addWidget(m_drift, 6, 1);
-  grid->addWidget(Label(this, 6025, units), 6, 2);
+  grid->addWidget(PassagePlanDlgLabel(this, 6025, units), 6, 2);
   grid->addWidget(m_best, 7, 0, 1, 3);
   auto* ok = new COk(this);
   auto* cancel = new CCancel(this);
@@ -269,7 +271,7 @@ CBestDepartureTimeSelectDlg::CBestDepartureTimeSelectDlg(QWidget* parent)
     return CompareCandidateRows(m_list->Tables(), m_list->Sort().Get(), int(a), int(b));
   });
   auto* layout = new QVBoxLayout(this);
-  m_clock = Label(this, kClockLabelId, "");
+  m_clock = PassagePlanDlgLabel(this, kClockLabelId, "");
   layout->addWidget(m_clock);
   layout->addWidget(m_listCtrl);
   auto* ok = new COk(this);

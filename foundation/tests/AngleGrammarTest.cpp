@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kD2R = kPi / 180.0;
+constexpr double kAngleGrammarPi = 3.14159265358979323846;
+constexpr double kAngleGrammarD2R = kAngleGrammarPi / 180.0;
 
 // ---------------------------------------------------------------------------
 // The reference reader.
@@ -130,7 +130,7 @@ double ReferenceRead(const std::string& text, int format, bool zenith, bool* wri
     if (v > limit) return kNoValue;
     radians = v * (negative ? -1 : 1) * 0.017453292519943;
   }
-  return zenith ? kPi / 2 - radians : radians;
+  return zenith ? kAngleGrammarPi / 2 - radians : radians;
 }
 
 // ---------------------------------------------------------------------------
@@ -396,7 +396,8 @@ TEST(AngleGrammar, TypedTexts) {
     if (c.degrees == kRefused)
       EXPECT_EQ(r, kRefused) << Shown(c.text) << " format " << c.format;
     else
-      EXPECT_NEAR(r, c.degrees * kD2R, 1e-12) << Shown(c.text) << " format " << c.format;
+      EXPECT_NEAR(r, c.degrees * kAngleGrammarD2R, 1e-12)
+          << Shown(c.text) << " format " << c.format;
     EXPECT_EQ(r, ReferenceRead(c.text, c.format, false)) << Shown(c.text);
   }
 }
@@ -532,13 +533,14 @@ TEST(AngleGrammar, BearingsTakeNoSignAndTheirOwnReferenceLetter) {
         EXPECT_EQ(why, "") << Shown(c.text);
       }
     } else {
-      EXPECT_NEAR(r, c.degrees * kD2R, 1e-12) << Shown(c.text) << " reference " << c.reference;
+      EXPECT_NEAR(r, c.degrees * kAngleGrammarD2R, 1e-12)
+          << Shown(c.text) << " reference " << c.reference;
       EXPECT_EQ(why, "") << Shown(c.text);
     }
   }
   // The positions other readers take through ParseAngle are untouched: a
   // signed angle still reads its sign.
-  EXPECT_NEAR(ParseAngle("-5", ANGLE_SIGNED | ANGLE_DEGREES), -5 * kD2R, 1e-12);
+  EXPECT_NEAR(ParseAngle("-5", ANGLE_SIGNED | ANGLE_DEGREES), -5 * kAngleGrammarD2R, 1e-12);
 }
 
 // Every kind in every style, with any number of decimals, over random angles
@@ -579,10 +581,12 @@ TEST(AngleGrammar, EveryFormattedAngleReadsBack) {
                             : style == ANGLE_GRADS ? 0.9
                                                    : 1.0;
         for (unsigned decimals : {0u, 1u, 2u, 3u, 4u, 6u, 8u, 12u}) {
-          const double tolerance = (0.5 * std::pow(10.0, -double(decimals)) * unit + 1e-9) * kD2R;
+          const double tolerance =
+              (0.5 * std::pow(10.0, -double(decimals)) * unit + 1e-9) * kAngleGrammarD2R;
           for (double d : degrees) {
             if (std::fabs(d) > k.limit) continue;
-            const double radians = origin ? kPi / 2 - d * kD2R : d * kD2R;
+            const double radians =
+                origin ? kAngleGrammarPi / 2 - d * kAngleGrammarD2R : d * kAngleGrammarD2R;
             const std::string text = FormatAngleEx(radians, word, decimals);
             SCOPED_TRACE(::testing::Message()
                          << "word " << word << " origin " << origin << " decimals " << decimals
@@ -599,7 +603,7 @@ TEST(AngleGrammar, EveryFormattedAngleReadsBack) {
               // A longitude is the same meridian either side of 180.
               double diff = std::fabs(back - radians);
               if (k.kind == ANGLE_LONGITUDE || k.kind == ANGLE_SIGNED_LONGITUDE)
-                diff = std::fabs(std::remainder(back - radians, 2 * kPi));
+                diff = std::fabs(std::remainder(back - radians, 2 * kAngleGrammarPi));
               EXPECT_LE(diff, tolerance) << Shown(*t);
               // Written again as the same text, wherever the last decimal is
               // far coarser than the conversion to radians and back.

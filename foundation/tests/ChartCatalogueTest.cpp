@@ -32,9 +32,9 @@ std::string Line(const char* number, const char* name, const char* area, const c
   return std::string(buf) + "\v\r\n";
 }
 
-CGTIFFChartCatalogueEntry Entry(const std::string& number, unsigned scale = 50000,
-                                const std::string& membership = "M4",
-                                const std::string& folioDate = "01/04/2009") {
+CGTIFFChartCatalogueEntry ChartCatalogueEntry(const std::string& number, unsigned scale = 50000,
+                                              const std::string& membership = "M4",
+                                              const std::string& folioDate = "01/04/2009") {
   CGTIFFChartCatalogueEntry e;
   e.m_number = number;
   e.m_name = "Chart " + number;
@@ -62,10 +62,10 @@ TEST_F(ChartCatalogue, WritesTheDesignedBytesAndReadsThemBack) {
   {
     CGTIFFChartCatalogue cat(path, true);
     cat.SetFolioName("M4");
-    CGTIFFChartCatalogueEntry e = Entry("1234 A");
+    CGTIFFChartCatalogueEntry e = ChartCatalogueEntry("1234 A");
     e.m_name = "Baie de la Seine \xC3\xA9";  // é: one byte in the file
     cat.InsertEntry(e, false);
-    cat.InsertEntry(Entry("0017", 7500, "M12"), false);
+    cat.InsertEntry(ChartCatalogueEntry("0017", 7500, "M12"), false);
   }
   const std::string expected = WithTrailer(
       "FOLIO:M4\v\r\n" +
@@ -93,7 +93,7 @@ TEST_F(ChartCatalogue, WritesTheDesignedBytesAndReadsThemBack) {
 }
 
 TEST_F(ChartCatalogue, CorruptedByteIsDetectedButStillRead) {
-  { CGTIFFChartCatalogue(path, true).InsertEntry(Entry("A"), false); }
+  { CGTIFFChartCatalogue(path, true).InsertEntry(ChartCatalogueEntry("A"), false); }
   std::string bytes = testenv::ReadFileBytes(path);
   bytes[40] ^= 0x01;
   testenv::WriteFileBytes(path, bytes);
@@ -126,11 +126,11 @@ TEST_F(ChartCatalogue, InsertKeepsOrderReplacesAndWritesEachTime) {
   CGTIFFChartCatalogue cat(path, true);
   std::vector<size_t> sizes;
   for (const char* n : {"B", "A", "C"}) {
-    cat.InsertEntry(Entry(n), false);
+    cat.InsertEntry(ChartCatalogueEntry(n), false);
     sizes.push_back(testenv::ReadFileBytes(path).size());
   }
   EXPECT_EQ(sizes, (std::vector<size_t>{4 + 331, 4 + 2 * 331, 4 + 3 * 331}));
-  CGTIFFChartCatalogueEntry a = Entry("A", 1000);
+  CGTIFFChartCatalogueEntry a = ChartCatalogueEntry("A", 1000);
   cat.InsertEntry(a, false);
   ASSERT_EQ(cat.GetEntryCount(), 3);
   EXPECT_EQ(cat.GetEntry(0).m_number, "A");
@@ -149,7 +149,7 @@ TEST_F(ChartCatalogue, InsertKeepsOrderReplacesAndWritesEachTime) {
 
 // A value longer than its field is cut; it never shifts the fields after it.
 TEST_F(ChartCatalogue, OverlongFieldsAreCutToTheirWidth) {
-  CGTIFFChartCatalogueEntry e = Entry(std::string(40, 'N'), 123456789u);
+  CGTIFFChartCatalogueEntry e = ChartCatalogueEntry(std::string(40, 'N'), 123456789u);
   e.m_name = std::string(200, 'x');
   e.m_datum = 12;
   const std::string line = e.FormatLine();
@@ -189,14 +189,14 @@ TEST_F(ChartCatalogue, LookupsAndVertexes) {
   std::filesystem::create_directories(folder + "99");
   {
     CGTIFFChartCatalogue cat(path, true);
-    CGTIFFChartCatalogueEntry square = Entry("1234 A", 75000, "M2");
+    CGTIFFChartCatalogueEntry square = ChartCatalogueEntry("1234 A", 75000, "M2");
     square.m_vertexes = {
         {0, 0, 0.0, 0.0}, {100, 0, 1.0, 0.0}, {100, 100, 1.0, 1.0}, {0, 100, 0.0, 1.0}};
-    CGTIFFChartCatalogueEntry line = Entry("99", 200000);
+    CGTIFFChartCatalogueEntry line = ChartCatalogueEntry("99", 200000);
     line.m_vertexes = {{0, 0, 0.0, 0.0}, {1, 1, 2.0, 2.0}};
     cat.InsertEntry(square, false);
     cat.InsertEntry(line, false);
-    cat.InsertEntry(Entry("5"), false);  // no folder: its vertex file is not written
+    cat.InsertEntry(ChartCatalogueEntry("5"), false);  // no folder: its vertex file is not written
   }
   EXPECT_EQ(std::filesystem::file_size(folder + "1234/1234_A.VTX"), 4u * 24);
   EXPECT_FALSE(std::filesystem::exists(folder + "5"));
@@ -225,7 +225,7 @@ TEST_F(ChartCatalogue, LookupsAndVertexes) {
 }
 
 TEST_F(ChartCatalogue, VertexFileResults) {
-  CGTIFFChartCatalogueEntry e = Entry("7");
+  CGTIFFChartCatalogueEntry e = ChartCatalogueEntry("7");
   EXPECT_EQ(e.ReadVertexes(folder + "none.VTX"), CATALOGUE_FILE_MISSING);
   EXPECT_EQ(e.WriteVertexes(folder + "no/such/7.VTX"), CATALOGUE_FILE_NOT_OPENED);
   e.m_vertexes = {{1, 2, 3.0, 4.0}, {5, 6, 7.0, 8.0}};
@@ -243,7 +243,7 @@ TEST_F(ChartCatalogue, VertexFileResults) {
 // Catalogues and vertex files copied from other media keep their own case.
 TEST_F(ChartCatalogue, FileNamesMatchWithoutRegardToCase) {
   std::filesystem::create_directories(folder + "abc");
-  CGTIFFChartCatalogueEntry e = Entry("ABC");
+  CGTIFFChartCatalogueEntry e = ChartCatalogueEntry("ABC");
   e.m_vertexes = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}};
   ASSERT_EQ(e.WriteVertexes(folder + "abc/abc.vtx"), 1);
   testenv::WriteFileBytes(folder + "folio.cat",
@@ -261,7 +261,7 @@ TEST_F(ChartCatalogue, SeparatorNumbersKeepTheirOwnVertexFiles) {
   {
     CGTIFFChartCatalogue cat(path, true);
     for (size_t i = 0; i < numbers.size(); ++i) {
-      CGTIFFChartCatalogueEntry e = Entry(numbers[i]);
+      CGTIFFChartCatalogueEntry e = ChartCatalogueEntry(numbers[i]);
       e.m_vertexes = {{0, 0, 0.1 * i, 0}, {1, 0, 0.1 * i, 1}, {1, 1, 0.1 * i + 0.05, 1}};
       std::string vtx = e.GetVertexFilePath(folder);
       ASSERT_EQ(vtx.compare(0, folder.size(), folder), 0) << numbers[i];
@@ -285,7 +285,7 @@ TEST_F(ChartCatalogue, SeparatorNumbersKeepTheirOwnVertexFiles) {
 // modified, so a later write can still save the outline.
 TEST_F(ChartCatalogue, AVertexFileThatCannotBeWrittenIsReported) {
   CGTIFFChartCatalogue cat(path, true);
-  CGTIFFChartCatalogueEntry e = Entry("77 A");
+  CGTIFFChartCatalogueEntry e = ChartCatalogueEntry("77 A");
   e.m_vertexes = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}};
   std::string out;
   EXPECT_EQ(e.Write(out, folder), CATALOGUE_FILE_NOT_OPENED);  // no folder "77"
@@ -298,7 +298,7 @@ TEST_F(ChartCatalogue, AVertexFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(CGTIFFChartCatalogue(path, false).GetEntry(0).m_vertexes.size(), 3u);
   // No outline and no folder: nothing is lost, nothing to report.
   out.clear();
-  EXPECT_EQ(Entry("5").Write(out, folder), 1);
+  EXPECT_EQ(ChartCatalogueEntry("5").Write(out, folder), 1);
 }
 
 // What the catalogue writes as its folio name, it reads back.
@@ -307,7 +307,7 @@ TEST_F(ChartCatalogue, FolioNameReadsBackAsWritten) {
     {
       CGTIFFChartCatalogue cat(path, true);
       cat.SetFolioName(name);
-      cat.InsertEntry(Entry("1"), false);
+      cat.InsertEntry(ChartCatalogueEntry("1"), false);
     }
     CGTIFFChartCatalogue cat(path, false);
     EXPECT_EQ(cat.GetFolioName(), name);
@@ -333,8 +333,8 @@ TEST_F(ChartCatalogue, EntryNumberedLikeTheFolioLineStaysAnEntry) {
     {
       CGTIFFChartCatalogue cat(path, true);
       cat.SetFolioName(name);
-      cat.InsertEntry(Entry("FOLIO:7", 50000, "M3"), false);
-      cat.InsertEntry(Entry("GB100", 50000, "M4"), false);
+      cat.InsertEntry(ChartCatalogueEntry("FOLIO:7", 50000, "M3"), false);
+      cat.InsertEntry(ChartCatalogueEntry("GB100", 50000, "M4"), false);
     }
     for (int pass = 0; pass < 2; ++pass) {
       CGTIFFChartCatalogue cat(path, false);

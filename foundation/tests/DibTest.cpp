@@ -278,7 +278,7 @@ TEST(Dib, BrightnessPalette) {
 namespace {
 
 // A BMP file: 14-byte file header + the DIB.
-std::string WriteBmp(const std::string& name, const Bytes& dib, size_t keep = SIZE_MAX) {
+std::string DibWriteBmp(const std::string& name, const Bytes& dib, size_t keep = SIZE_MAX) {
   const std::string folder = testenv::Folder("bmp");
   Bytes file{'B', 'M'};
   uint32_t size = uint32_t(14 + dib.size());
@@ -297,7 +297,7 @@ TEST(Dib, LoadBMPFileResults) {
   DIBBlock dib = CreateDIBBlock(3, 2, 8);
   dib[40 + 4 * 7 + 2] = 200;
   GetDIBPixelBits(dib.data())[0] = 7;
-  std::string good = WriteBmp("good.bmp", dib);
+  std::string good = DibWriteBmp("good.bmp", dib);
   std::string folder = good.substr(0, good.rfind('/') + 1);
   std::ofstream(folder + "ten.bmp", std::ios::binary) << "BM34567890";
   std::ofstream(folder + "notbmp.bmp", std::ios::binary) << "XX345678901234567890";
@@ -309,7 +309,7 @@ TEST(Dib, LoadBMPFileResults) {
       {folder + "missing.bmp", -11},
       {folder + "ten.bmp", -17},
       {folder + "notbmp.bmp", -21},
-      {WriteBmp("short.bmp", dib, 14 + 40 + 1024 + 3), -21},  // rows cut off: refused
+      {DibWriteBmp("short.bmp", dib, 14 + 40 + 1024 + 3), -21},  // rows cut off: refused
       {good, 1},
   };
   for (const Case& c : cases) {
@@ -343,7 +343,7 @@ TEST(Dib, ShortTableAndTopDownBmpAreNormalised) {
   Bytes rows{1, 0, 0, 0, 0, 1, 0, 0};  // top row: blue red; bottom: red blue
   dib.insert(dib.end(), rows.begin(), rows.end());
   CDIBImage image;
-  ASSERT_EQ(image.LoadBMPFile(WriteBmp("topdown.bmp", dib)), 1);
+  ASSERT_EQ(image.LoadBMPFile(DibWriteBmp("topdown.bmp", dib)), 1);
   const DIBBlock& d = image.GetDIB();
   EXPECT_EQ(GetDIBHeight(d.data()), 2);
   EXPECT_EQ(GetDIBPixelBits(d.data()) - d.data(), 40 + 1024);
@@ -355,7 +355,7 @@ TEST(Dib, ShortTableAndTopDownBmpAreNormalised) {
 TEST(Dib, PaintDrawsTheSourceRectangle) {
   DIBBlock dib = CreateDIBBlock(4, 3, 4);
   CDIBImage image;
-  ASSERT_EQ(image.LoadBMPFile(WriteBmp("paint.bmp", dib)), 1);
+  ASSERT_EQ(image.LoadBMPFile(DibWriteBmp("paint.bmp", dib)), 1);
   ASSERT_EQ(image.InitSizeAndPalette(), 1);
   RecordingDC dc;
   EXPECT_EQ(image.Paint(&dc, CRect(10, 10, 14, 13), CRect(0, 0, 4, 3)), 3);

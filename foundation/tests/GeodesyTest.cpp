@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kD2R = kPi / 180.0;
+constexpr double kGeodesyPi = 3.14159265358979323846;
+constexpr double kGeodesyD2R = kGeodesyPi / 180.0;
 
 struct RefPair {
   double lat1, lon1, lat2, lon2;  // degrees
@@ -64,7 +64,7 @@ double NormalSectionAzimuthDeg(double lat1, double lon1, double lat2, double lon
   const double east = -std::sin(lon1) * dx + std::cos(lon1) * dy;
   const double north = -std::sin(lat1) * std::cos(lon1) * dx -
                        std::sin(lat1) * std::sin(lon1) * dy + std::cos(lat1) * dz;
-  double az = std::atan2(east, north) / kD2R;
+  double az = std::atan2(east, north) / kGeodesyD2R;
   return az < 0 ? az + 360 : az;
 }
 
@@ -72,8 +72,8 @@ double NormalSectionAzimuthDeg(double lat1, double lon1, double lat2, double lon
 // judging errors of a few metres.
 double SmallDistance(const CGeodesy& g, double lat1, double lon1, double lat2, double lon2) {
   double dLon = lon2 - lon1;
-  if (dLon > kPi) dLon -= 2 * kPi;
-  if (dLon < -kPi) dLon += 2 * kPi;
+  if (dLon > kGeodesyPi) dLon -= 2 * kGeodesyPi;
+  if (dLon < -kGeodesyPi) dLon += 2 * kGeodesyPi;
   const double s = std::sin(0.5 * (lat1 + lat2));
   const double dn = (lat2 - lat1) * g.GetNorthSouthRadius(s);
   const double de = dLon * g.GetPrimeVerticalRadius(s) * std::cos(0.5 * (lat1 + lat2));
@@ -93,17 +93,19 @@ TEST(Geodesy, RhumbLineAgreesWithRhumbSolve) {
     SCOPED_TRACE(::testing::Message()
                  << p.lat1 << " " << p.lon1 << " -> " << p.lat2 << " " << p.lon2);
     double d = 0, b = 0;
-    g.RhumbRangeBearing(p.lat1 * kD2R, p.lon1 * kD2R, p.lat2 * kD2R, p.lon2 * kD2R, &d, &b);
+    g.RhumbRangeBearing(p.lat1 * kGeodesyD2R, p.lon1 * kGeodesyD2R, p.lat2 * kGeodesyD2R,
+                        p.lon2 * kGeodesyD2R, &d, &b);
     EXPECT_NEAR(d, p.rhumbS12, 1e-3 * std::max(1.0, p.rhumbS12 / 1e5));
-    EXPECT_NEAR(AngleDiff(b / kD2R, p.rhumbAzi), 0.0, 1e-6);
+    EXPECT_NEAR(AngleDiff(b / kGeodesyD2R, p.rhumbAzi), 0.0, 1e-6);
     EXPECT_GE(b, 0.0);
-    EXPECT_LT(b, 2 * kPi);
+    EXPECT_LT(b, 2 * kGeodesyPi);
 
     double lat2 = 0, lon2 = 0;
-    g.RhumbPosition(p.lat1 * kD2R, p.lon1 * kD2R, p.rhumbS12, p.rhumbAzi * kD2R, &lat2, &lon2);
-    EXPECT_LT(SmallDistance(g, lat2, lon2, p.lat2 * kD2R, p.lon2 * kD2R),
+    g.RhumbPosition(p.lat1 * kGeodesyD2R, p.lon1 * kGeodesyD2R, p.rhumbS12,
+                    p.rhumbAzi * kGeodesyD2R, &lat2, &lon2);
+    EXPECT_LT(SmallDistance(g, lat2, lon2, p.lat2 * kGeodesyD2R, p.lon2 * kGeodesyD2R),
               1e-3 * std::max(1.0, p.rhumbS12 / 1e5));
-    EXPECT_LE(std::fabs(lon2), kPi);
+    EXPECT_LE(std::fabs(lon2), kGeodesyPi);
   }
 }
 
@@ -117,18 +119,20 @@ TEST(Geodesy, GreatCircleAgreesWithGeodSolve) {
   for (const RefPair& p : LoadPairs()) {
     SCOPED_TRACE(::testing::Message()
                  << p.lat1 << " " << p.lon1 << " -> " << p.lat2 << " " << p.lon2);
-    const double lat1 = p.lat1 * kD2R, lon1 = p.lon1 * kD2R;
-    const double lat2 = p.lat2 * kD2R, lon2 = p.lon2 * kD2R;
+    const double lat1 = p.lat1 * kGeodesyD2R, lon1 = p.lon1 * kGeodesyD2R;
+    const double lat2 = p.lat2 * kGeodesyD2R, lon2 = p.lon2 * kGeodesyD2R;
     double d = 0, b = 0, r = 0;
     EXPECT_EQ(g.GreatCircleRangeBearing(lat1, lon1, lat2, lon2, &d, &b, &r), 1);
 
-    EXPECT_NEAR(AngleDiff(b / kD2R, NormalSectionAzimuthDeg(lat1, lon1, lat2, lon2)), 0.0, 1e-6);
-    EXPECT_NEAR(AngleDiff(r / kD2R, NormalSectionAzimuthDeg(lat2, lon2, lat1, lon1)), 0.0, 1e-6);
+    EXPECT_NEAR(AngleDiff(b / kGeodesyD2R, NormalSectionAzimuthDeg(lat1, lon1, lat2, lon2)), 0.0,
+                1e-6);
+    EXPECT_NEAR(AngleDiff(r / kGeodesyD2R, NormalSectionAzimuthDeg(lat2, lon2, lat1, lon1)), 0.0,
+                1e-6);
 
     const double sigma = p.geoS12 / 6371000.0;
     const double azTol = 1e-6 + 0.045 * sigma * sigma;
-    EXPECT_NEAR(AngleDiff(b / kD2R, p.geoAzi1), 0.0, azTol);
-    EXPECT_NEAR(AngleDiff(r / kD2R, p.geoAzi2 + 180.0), 0.0, azTol);
+    EXPECT_NEAR(AngleDiff(b / kGeodesyD2R, p.geoAzi1), 0.0, azTol);
+    EXPECT_NEAR(AngleDiff(r / kGeodesyD2R, p.geoAzi2 + 180.0), 0.0, azTol);
 
     const double dTol = p.geoS12 <= 2e6 ? 2e-3 : 5e-7 * p.geoS12;
     EXPECT_NEAR(d, p.geoS12, dTol);
@@ -137,9 +141,9 @@ TEST(Geodesy, GreatCircleAgreesWithGeodSolve) {
     // 2.5 m x (s / 600 km)^3 of the geodesic end point up to 1000 km.
     if (p.geoS12 <= 1e6) {
       double la = 0, lo = 0;
-      g.GreatCirclePosition(lat1, lon1, p.geoS12, p.geoAzi1 * kD2R, &la, &lo);
+      g.GreatCirclePosition(lat1, lon1, p.geoS12, p.geoAzi1 * kGeodesyD2R, &la, &lo);
       EXPECT_LT(SmallDistance(g, la, lo, lat2, lon2), 0.01 + 2.5 * std::pow(p.geoS12 / 6e5, 3));
-      EXPECT_LE(std::fabs(lo), kPi);
+      EXPECT_LE(std::fabs(lo), kGeodesyPi);
     }
   }
 }
@@ -150,15 +154,15 @@ TEST(Geodesy, GreatCircleAgreesWithGeodSolve) {
 TEST(Geodesy, FlindersPeakToBuninyong) {
   CGeodesy g;
   ASSERT_EQ(g.SetEllipsoid(1), 1);
-  const double lat1 = -(37 + 57 / 60.0 + 3.72030 / 3600) * kD2R;
-  const double lon1 = (144 + 25 / 60.0 + 29.52440 / 3600) * kD2R;
-  const double lat2 = -(37 + 39 / 60.0 + 10.15610 / 3600) * kD2R;
-  const double lon2 = (143 + 55 / 60.0 + 35.38390 / 3600) * kD2R;
+  const double lat1 = -(37 + 57 / 60.0 + 3.72030 / 3600) * kGeodesyD2R;
+  const double lon1 = (144 + 25 / 60.0 + 29.52440 / 3600) * kGeodesyD2R;
+  const double lat2 = -(37 + 39 / 60.0 + 10.15610 / 3600) * kGeodesyD2R;
+  const double lon2 = (143 + 55 / 60.0 + 35.38390 / 3600) * kGeodesyD2R;
   double d = 0, b = 0, r = 0;
   g.GreatCircleRangeBearing(lat1, lon1, lat2, lon2, &d, &b, &r);
   EXPECT_NEAR(d, 54972.271, 1e-3);
-  EXPECT_NEAR(b / kD2R, 306 + 52 / 60.0 + 5.37 / 3600, 0.01 / 3600);
-  EXPECT_NEAR(r / kD2R, 127 + 10 / 60.0 + 25.07 / 3600, 0.01 / 3600);
+  EXPECT_NEAR(b / kGeodesyD2R, 306 + 52 / 60.0 + 5.37 / 3600, 0.01 / 3600);
+  EXPECT_NEAR(r / kGeodesyD2R, 127 + 10 / 60.0 + 25.07 / 3600, 0.01 / 3600);
 
   double la = 0, lo = 0;
   g.GreatCirclePosition(lat1, lon1, d, b, &la, &lo);
@@ -168,14 +172,14 @@ TEST(Geodesy, FlindersPeakToBuninyong) {
 
 TEST(Geodesy, MeridionalPartsAndArcs) {
   CGeodesy g;
-  EXPECT_NEAR(g.MeridionalParts(45 * kD2R), 3013.648, 5e-4);
+  EXPECT_NEAR(g.MeridionalParts(45 * kGeodesyD2R), 3013.648, 5e-4);
   EXPECT_NEAR(g.MeridionalParts(0), 0.0, 1e-9);
   EXPECT_EQ(g.ArcFromEquator(0.0), 0.0);
   // Quarter meridian of WGS 84: 10001965.729 m.
-  EXPECT_NEAR(g.ArcFromEquator(kPi / 2), 10001965.729, 0.05);
+  EXPECT_NEAR(g.ArcFromEquator(kGeodesyPi / 2), 10001965.729, 0.05);
 
   for (double deg : {-89.9, -60.0, -1e-6, 0.5, 30.0, 51.2, 75.0, 89.9}) {
-    const double phi = deg * kD2R;
+    const double phi = deg * kGeodesyD2R;
     EXPECT_NEAR(g.LatitudeFromArc(0, g.ArcFromEquator(phi)), phi, 4.848e-9) << deg;
     EXPECT_NEAR(g.LatitudeFromArc(phi + 0.1, g.ArcFromEquator(phi)), phi, 4.848e-9) << deg;
   }
@@ -251,19 +255,20 @@ TEST(Geodesy, RhumbLineSpecialCourses) {
   double d = 1, b = 0, r = 0;
   EXPECT_EQ(g.GetRangeBearing(&a, &a, &d, &b, &r, 1), 1);
   EXPECT_EQ(d, 0.0);
-  EXPECT_DOUBLE_EQ(b, kPi / 2);
-  EXPECT_DOUBLE_EQ(r, 1.5 * kPi);
+  EXPECT_DOUBLE_EQ(b, kGeodesyPi / 2);
+  EXPECT_DOUBLE_EQ(r, 1.5 * kGeodesyPi);
 
   const tagXY south{0.1, 0.2};
   g.GetRangeBearing(&a, &south, &d, &b, &r, 1);
-  EXPECT_DOUBLE_EQ(b, kPi);
+  EXPECT_DOUBLE_EQ(b, kGeodesyPi);
   EXPECT_GT(d, 0.0);
   EXPECT_NEAR(r, 0.0, 1e-15);
 
   // Parallel sailing westward across the date line.
   g.RhumbRangeBearing(0.5, -3.1, 0.5, 3.1, &d, &b);
-  EXPECT_DOUBLE_EQ(b, 1.5 * kPi);
-  EXPECT_NEAR(d, (2 * kPi - 6.2) * std::cos(0.5) * g.GetPrimeVerticalRadius(std::sin(0.5)), 1e-6);
+  EXPECT_DOUBLE_EQ(b, 1.5 * kGeodesyPi);
+  EXPECT_NEAR(d, (2 * kGeodesyPi - 6.2) * std::cos(0.5) * g.GetPrimeVerticalRadius(std::sin(0.5)),
+              1e-6);
 
   // Nearly parallel sailing (latitudes a rounding apart) gives the
   // parallel's length, not the quotient of two vanishing numbers.
@@ -275,10 +280,10 @@ TEST(Geodesy, RhumbLineSpecialCourses) {
 
   // An east-west course keeps the latitude exactly, also 4e-9 off 090.
   double lat2 = 0, lon2 = 0;
-  g.RhumbPosition(0.7, 3.14, 50000, kPi / 2 + 4e-9, &lat2, &lon2);
+  g.RhumbPosition(0.7, 3.14, 50000, kGeodesyPi / 2 + 4e-9, &lat2, &lon2);
   EXPECT_EQ(lat2, 0.7);
   EXPECT_LT(lon2, 0.0);  // came round through +-pi
-  EXPECT_GE(lon2, -kPi);
+  EXPECT_GE(lon2, -kGeodesyPi);
 }
 
 TEST(Geodesy, GreatCircleSpecialCases) {
@@ -286,16 +291,16 @@ TEST(Geodesy, GreatCircleSpecialCases) {
   double d = 0, b = 0, r = 0;
   // Westward along the equator.
   g.GreatCircleRangeBearing(0.0, 0.2, 0.0, 0.1, &d, &b, &r);
-  EXPECT_DOUBLE_EQ(b, 1.5 * kPi);
-  EXPECT_DOUBLE_EQ(r, kPi / 2);
+  EXPECT_DOUBLE_EQ(b, 1.5 * kGeodesyPi);
+  EXPECT_DOUBLE_EQ(r, kGeodesyPi / 2);
   EXPECT_NEAR(d, 0.1 * 6378137.0, 1e-6);
 
   // Equal longitudes: due north or due south.
   g.GreatCircleRangeBearing(0.2, 0.3, 0.5, 0.3, &d, &b, &r);
   EXPECT_EQ(b, 0.0);
-  EXPECT_EQ(r, kPi);
+  EXPECT_EQ(r, kGeodesyPi);
   g.GreatCircleRangeBearing(0.5, 0.3, 0.2, 0.3, &d, &b, &r);
-  EXPECT_EQ(b, kPi);
+  EXPECT_EQ(b, kGeodesyPi);
   EXPECT_EQ(r, 0.0);
 
   // Coincident points.
@@ -317,12 +322,14 @@ TEST(Geodesy, GreatCircleFromTheEquator) {
                {0, 170, 3, -175}, {20, 30, 0, 35}, {-10, -40, 0, -60}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lat1 << " " << c.lon1 << " " << c.lat2 << " " << c.lon2);
-    const double lat1 = c.lat1 * kD2R, lon1 = c.lon1 * kD2R;
-    const double lat2 = c.lat2 * kD2R, lon2 = c.lon2 * kD2R;
+    const double lat1 = c.lat1 * kGeodesyD2R, lon1 = c.lon1 * kGeodesyD2R;
+    const double lat2 = c.lat2 * kGeodesyD2R, lon2 = c.lon2 * kGeodesyD2R;
     double d = 0, b = 0, r = 0;
     g.GreatCircleRangeBearing(lat1, lon1, lat2, lon2, &d, &b, &r);
-    EXPECT_NEAR(AngleDiff(b / kD2R, NormalSectionAzimuthDeg(lat1, lon1, lat2, lon2)), 0, 1e-6);
-    EXPECT_NEAR(AngleDiff(r / kD2R, NormalSectionAzimuthDeg(lat2, lon2, lat1, lon1)), 0, 1e-6);
+    EXPECT_NEAR(AngleDiff(b / kGeodesyD2R, NormalSectionAzimuthDeg(lat1, lon1, lat2, lon2)), 0,
+                1e-6);
+    EXPECT_NEAR(AngleDiff(r / kGeodesyD2R, NormalSectionAzimuthDeg(lat2, lon2, lat1, lon1)), 0,
+                1e-6);
     // The length does not depend on which end it is computed from.
     double d2 = 0;
     g.GreatCircleRangeBearing(lat2, lon2, lat1, lon1, &d2, nullptr, nullptr);
@@ -334,7 +341,7 @@ TEST(Geodesy, GreatCirclePathPoints) {
   CGeodesy g;
   tagGreatCirclePath path;
   // 10 NM: 21 points, evenly spaced.
-  const tagXY a{-5.0 * kD2R, 50.0 * kD2R};
+  const tagXY a{-5.0 * kGeodesyD2R, 50.0 * kGeodesyD2R};
   double lat2 = 0, lon2 = 0;
   g.GreatCirclePosition(a.y, a.x, 18520.0, 1.0, &lat2, &lon2);
   const tagXY b{lon2, lat2};
@@ -352,24 +359,24 @@ TEST(Geodesy, GreatCirclePathPoints) {
   // About 3000 NM (50 degrees of arc): 52 points. A path that crosses its
   // vertex and the date line: longitudes keep running eastwards without a
   // jump, all within -pi..pi.
-  const tagXY c{150.0 * kD2R, 40.0 * kD2R};
-  g.GreatCirclePosition(c.y, c.x, 3000 * 1852.0 + 200, 60 * kD2R, &lat2, &lon2);
+  const tagXY c{150.0 * kGeodesyD2R, 40.0 * kGeodesyD2R};
+  g.GreatCirclePosition(c.y, c.x, 3000 * 1852.0 + 200, 60 * kGeodesyD2R, &lat2, &lon2);
   const tagXY e{lon2, lat2};
   ASSERT_EQ(g.GetGreatCirclePoints(&c, &e, &path), 1);
   EXPECT_EQ(path.count, 52);
   double prev = c.x;
   for (int i = 1; i < path.count; ++i) {
     double step = path.points[i].x - prev;
-    if (step < -kPi) step += 2 * kPi;
+    if (step < -kGeodesyPi) step += 2 * kGeodesyPi;
     EXPECT_GT(step, 0.0) << i;
-    EXPECT_LT(step, 3.0 * kD2R) << i;
-    EXPECT_LE(std::fabs(path.points[i].x), kPi);
+    EXPECT_LT(step, 3.0 * kGeodesyD2R) << i;
+    EXPECT_LE(std::fabs(path.points[i].x), kGeodesyPi);
     prev = path.points[i].x;
   }
   // A path that passes its vertex (50N 0E to 20N 100E): the points beyond
   // the vertex keep going east.
-  const tagXY s{0.0, 50.0 * kD2R};
-  const tagXY t{100.0 * kD2R, 20.0 * kD2R};
+  const tagXY s{0.0, 50.0 * kGeodesyD2R};
+  const tagXY t{100.0 * kGeodesyD2R, 20.0 * kGeodesyD2R};
   ASSERT_EQ(g.GetGreatCirclePoints(&s, &t, &path), 1);
   prev = s.x;
   double maxLat = -1;
@@ -379,7 +386,7 @@ TEST(Geodesy, GreatCirclePathPoints) {
     maxLat = std::max(maxLat, path.points[i].y);
   }
   EXPECT_GT(maxLat, s.y);  // the vertex lies north of the start
-  EXPECT_NEAR(path.points[path.count - 2].x, t.x, 3 * kD2R);
+  EXPECT_NEAR(path.points[path.count - 2].x, t.x, 3 * kGeodesyD2R);
 
   // Coincident ends: no points, and a previous array is freed.
   EXPECT_EQ(g.GetGreatCirclePoints(&a, &a, &path), 1);
@@ -390,8 +397,8 @@ TEST(Geodesy, GreatCirclePathPoints) {
 
 TEST(Geodesy, CrossTrackError) {
   CGeodesy g;
-  const tagXY start{0.0, 50.0 * kD2R};
-  const tagXY end{0.0, 51.0 * kD2R};  // due north, about 111 km
+  const tagXY start{0.0, 50.0 * kGeodesyD2R};
+  const tagXY end{0.0, 51.0 * kGeodesyD2R};  // due north, about 111 km
   double legLength = 0, bearing = 0;
   g.RhumbRangeBearing(start.y, start.x, end.y, end.x, &legLength, &bearing);
 
@@ -403,14 +410,14 @@ TEST(Geodesy, CrossTrackError) {
   };
   // Along a meridian the perpendicular is the parallel through the position,
   // and the along-track distance is the meridian arc to it.
-  const double east = 0.01 * kD2R;
-  const double dE =
-      0.01 * kD2R * g.GetPrimeVerticalRadius(std::sin(50.5 * kD2R)) * std::cos(50.5 * kD2R);
-  const double mid = g.ArcFromEquator(50.5 * kD2R) - g.ArcFromEquator(50.0 * kD2R);
+  const double east = 0.01 * kGeodesyD2R;
+  const double dE = 0.01 * kGeodesyD2R * g.GetPrimeVerticalRadius(std::sin(50.5 * kGeodesyD2R)) *
+                    std::cos(50.5 * kGeodesyD2R);
+  const double mid = g.ArcFromEquator(50.5 * kGeodesyD2R) - g.ArcFromEquator(50.0 * kGeodesyD2R);
   Case cases[] = {
       {start, 1, 3, 0.0, 0.0, legLength},
-      {{east, 50.5 * kD2R}, 1, 3, mid, dE, legLength - mid},
-      {{east, 50.5 * kD2R}, 0, 3, legLength - mid, -dE, mid},
+      {{east, 50.5 * kGeodesyD2R}, 1, 3, mid, dE, legLength - mid},
+      {{east, 50.5 * kGeodesyD2R}, 0, 3, legLength - mid, -dE, mid},
   };
   for (const Case& c : cases) {
     double along = 0, cross = 0, toGo = 0;
@@ -421,10 +428,10 @@ TEST(Geodesy, CrossTrackError) {
     EXPECT_NEAR(toGo, c.toGo, 0.01);
   }
   double along = 0, cross = 0, toGo = 0;
-  const tagXY beyond{0.0, 51.5 * kD2R};
+  const tagXY beyond{0.0, 51.5 * kGeodesyD2R};
   EXPECT_EQ(g.GetCrossTrackError(&beyond, &start, &end, 1, &along, &cross, &toGo, 0), 2);
   EXPECT_LT(toGo, 0.0);
-  const tagXY behind{0.0, 49.5 * kD2R};
+  const tagXY behind{0.0, 49.5 * kGeodesyD2R};
   EXPECT_EQ(g.GetCrossTrackError(&behind, &start, &end, 1, &along, &cross, &toGo, 0), 1);
   EXPECT_EQ(toGo, 0.0);
   EXPECT_LT(along, 0.0);
@@ -466,9 +473,9 @@ TEST(Geodesy, CrossTrackAgainstGeographicLib) {
                         std::to_string(p.lon2) + " at " + std::to_string(p.along) + " m, " +
                         std::to_string(p.cross) + " m off");
     const int rhumb = p.mode == 'R' ? 1 : 0;
-    const tagXY start{p.lon1 * kD2R, p.lat1 * kD2R};
-    const tagXY end{p.lon2 * kD2R, p.lat2 * kD2R};
-    const tagXY pos{p.lon * kD2R, p.lat * kD2R};
+    const tagXY start{p.lon1 * kGeodesyD2R, p.lat1 * kGeodesyD2R};
+    const tagXY end{p.lon2 * kGeodesyD2R, p.lat2 * kGeodesyD2R};
+    const tagXY pos{p.lon * kGeodesyD2R, p.lat * kGeodesyD2R};
     double along = 0, cross = 0, toGo = 0;
     EXPECT_EQ(g.GetCrossTrackError(&pos, &start, &end, 1, &along, &cross, &toGo, rhumb), 3);
     EXPECT_NEAR(cross, p.cross, 0.01);
@@ -486,7 +493,7 @@ TEST(Geodesy, DegreeLengthsAndNames) {
   CGeodesy g;
   EXPECT_NEAR(g.GetLatitudeDegreeLength(0.0), 110574.3, 0.1);
   EXPECT_NEAR(g.GetLongitudeDegreeLength(0.0), 111319.5, 0.1);
-  EXPECT_NEAR(g.GetLongitudeDegreeLength(60 * kD2R), 55800.0, 0.1);
+  EXPECT_NEAR(g.GetLongitudeDegreeLength(60 * kGeodesyD2R), 55800.0, 0.1);
   EXPECT_EQ(GetSailingMethodName(GREAT_CIRCLE), "Great Circle");
   EXPECT_EQ(GetSailingMethodName(RHUMB_LINE), "Rhumb Line");
   EXPECT_EQ(GetSailingMethodName(2), "");
@@ -506,11 +513,11 @@ TEST(Geodesy, NauticalMileBeforeAnyLatitude) {
 }
 
 TEST(Geodesy, NauticalMileAtLatitude) {
-  const double zero = 0.0, pole = kPi / 2;
+  const double zero = 0.0, pole = kGeodesyPi / 2;
   EXPECT_NEAR(GetNauticalMile(&zero), 1842.9, 0.05);
   EXPECT_NEAR(GetNauticalMile(nullptr), 1842.9, 0.05);  // the last latitude given
   EXPECT_NEAR(GetNauticalMile(&pole), 1861.6, 0.05);
-  const double lat = 48.0 * kD2R;
+  const double lat = 48.0 * kGeodesyD2R;
   SetNauticalMileLatitude(lat);
   const double nm = GetNauticalMile(nullptr);
   EXPECT_NEAR(nm, 1853.2, 0.05);
@@ -538,7 +545,8 @@ TEST(Geodesy, GreatCirclePositionOfLongLegsInEveryQuadrant) {
   for (const Leg& leg : legs) {
     SCOPED_TRACE(::testing::Message()
                  << leg.lat << " " << leg.lon << " az " << leg.bearing << " " << leg.km << " km");
-    const double phi = leg.lat * kD2R, lam = leg.lon * kD2R, az = leg.bearing * kD2R;
+    const double phi = leg.lat * kGeodesyD2R, lam = leg.lon * kGeodesyD2R,
+                 az = leg.bearing * kGeodesyD2R;
     const double sigma = leg.km * 1000.0 / g.GetPrimeVerticalRadius(std::sin(phi));
     // Start point, local north and east as unit vectors; the end point is the
     // start turned by sigma towards the bearing.
@@ -557,15 +565,15 @@ TEST(Geodesy, GreatCirclePositionOfLongLegsInEveryQuadrant) {
     g.GreatCirclePosition(phi, lam, leg.km * 1000.0, az, &lat2, &lon2);
     // The ellipsoid's series and the sphere differ by under a degree even on
     // legs of half the globe; a mirrored longitude is tens of degrees off.
-    EXPECT_NEAR(lat2 / kD2R, sphereLat / kD2R, 1.0);
-    EXPECT_NEAR(AngleDiff(lon2 / kD2R, sphereLon / kD2R), 0.0, 1.0);
-    EXPECT_LE(std::fabs(lon2), kPi);
+    EXPECT_NEAR(lat2 / kGeodesyD2R, sphereLat / kGeodesyD2R, 1.0);
+    EXPECT_NEAR(AngleDiff(lon2 / kGeodesyD2R, sphereLon / kGeodesyD2R), 0.0, 1.0);
+    EXPECT_LE(std::fabs(lon2), kGeodesyPi);
   }
   // The example of the fault: 60N 0E, bearing 060, 9000 km ends near 112E,
   // not at its mirror image 68E.
   double lat2 = 0, lon2 = 0;
-  g.GreatCirclePosition(60 * kD2R, 0, 9e6, 60 * kD2R, &lat2, &lon2);
-  EXPECT_GT(lon2 / kD2R, 100.0);
+  g.GreatCirclePosition(60 * kGeodesyD2R, 0, 9e6, 60 * kGeodesyD2R, &lat2, &lon2);
+  EXPECT_GT(lon2 / kGeodesyD2R, 100.0);
 }
 
 // A rhumb line only spirals towards a pole: a leg long enough to reach one
@@ -583,14 +591,14 @@ TEST(Geodesy, RhumbPositionPastAPoleHasNoValue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lat << " az " << c.bearing << " " << c.km << " km");
     double lat2 = 0, lon2 = 0;
-    g.RhumbPosition(c.lat * kD2R, 0.3, c.km * 1000.0, c.bearing * kD2R, &lat2, &lon2);
+    g.RhumbPosition(c.lat * kGeodesyD2R, 0.3, c.km * 1000.0, c.bearing * kGeodesyD2R, &lat2, &lon2);
     if (c.reaches) {
       EXPECT_EQ(lat2, DBL_MAX);
       EXPECT_EQ(lon2, DBL_MAX);
     } else {
-      EXPECT_LT(std::fabs(lat2), kPi / 2);
+      EXPECT_LT(std::fabs(lat2), kGeodesyPi / 2);
       EXPECT_TRUE(std::isfinite(lon2));
-      EXPECT_LE(std::fabs(lon2), kPi);
+      EXPECT_LE(std::fabs(lon2), kGeodesyPi);
     }
   }
 }

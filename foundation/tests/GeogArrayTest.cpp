@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const CXYArray& a) {
+std::vector<uint8_t> GeogArrayBytes(const CXYArray& a) {
   CByteWriter out;
   a.Serialize(out);
   return out.Bytes();
@@ -18,7 +18,7 @@ std::vector<uint8_t> Bytes(const CXYArray& a) {
 
 TEST(GeogArray, SerialisesCountThenPairs) {
   const CXYArray two{{-0.02, 0.8}, {1.5, -0.25}};
-  const std::vector<uint8_t> bytes = Bytes(two);
+  const std::vector<uint8_t> bytes = GeogArrayBytes(two);
   ASSERT_EQ(bytes.size(), 2u + 2 * 16);
   EXPECT_EQ(bytes[0], 2);
   EXPECT_EQ(bytes[1], 0);
@@ -28,14 +28,14 @@ TEST(GeogArray, SerialisesCountThenPairs) {
     std::memcpy(&v, bytes.data() + 2 + 8 * i, 8);  // little-endian host
     EXPECT_EQ(v, expected[i]) << i;
   }
-  EXPECT_EQ(Bytes(CXYArray()), (std::vector<uint8_t>{0, 0}));
+  EXPECT_EQ(GeogArrayBytes(CXYArray()), (std::vector<uint8_t>{0, 0}));
 }
 
 TEST(GeogArray, RoundTripsAndLargeCounts) {
   for (size_t n : {size_t(0), size_t(1), size_t(0xFFFE), size_t(0xFFFF), size_t(70000)}) {
     CGeogArrayEx a;
     for (size_t i = 0; i < n; ++i) a.push_back({double(i) * 1e-5, -double(i) * 2e-5});
-    const std::vector<uint8_t> bytes = Bytes(a);
+    const std::vector<uint8_t> bytes = GeogArrayBytes(a);
     EXPECT_EQ(bytes.size(), (n < 0xFFFF ? 2 : 6) + 16 * n) << n;
     CBoundedReader in(bytes.data(), bytes.size());
     CGeogArrayEx b{{9, 9}};
@@ -50,7 +50,7 @@ TEST(GeogArray, RoundTripsAndLargeCounts) {
 
 TEST(GeogArray, CountBeyondTheBytesIsRefused) {
   const CXYArray three{{1, 2}, {3, 4}, {5, 6}};
-  std::vector<uint8_t> bytes = Bytes(three);
+  std::vector<uint8_t> bytes = GeogArrayBytes(three);
   const std::vector<std::vector<uint8_t>> damaged = {
       std::vector<uint8_t>(bytes.begin(), bytes.end() - 1),  // last point cut short
       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},                  // a count of 2^31 - 1 and no points

@@ -25,7 +25,7 @@ CLabelPlacer::Label Below(int x, int y, int priority, std::vector<std::string>* 
   return l;
 }
 
-bool Overlap(const CRect& a, const CRect& b) {
+bool LabelPlacerOverlap(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
@@ -87,7 +87,7 @@ TEST(LabelPlacer, TargetsClaimTheirPlacesFirstAndNoTwoLabelsOverlap) {
   EXPECT_EQ(placer.Drawn()[0].box, CRect(99, 112, 119, 122));  // the target's own place
   for (size_t i = 0; i < 3; ++i)
     for (size_t j = i + 1; j < 3; ++j)
-      EXPECT_FALSE(Overlap(placer.Drawn()[i].box, placer.Drawn()[j].box)) << i << j;
+      EXPECT_FALSE(LabelPlacerOverlap(placer.Drawn()[i].box, placer.Drawn()[j].box)) << i << j;
   // A flush forgets the labels: the next picture starts afresh.
   order.clear();
   placer.Flush(&dc, RGB(255, 255, 255));
@@ -389,8 +389,8 @@ TEST(LabelPlacer, AFigureWithNoPlaceBesideItsObjectTakesOneFurtherOutWithALeader
     // Clear of every symbol, inside the picture, within two label heights
     // and a gap of the nearest places.
     for (const CRect& c : CLabelPlacer::Candidates(object, CRect(190, 207, 210, 217), 2, false))
-      EXPECT_FALSE(Overlap(placed.box, c));
-    EXPECT_TRUE(Overlap(placed.box, CRect(150, 150, 250, 250)));
+      EXPECT_FALSE(LabelPlacerOverlap(placed.box, c));
+    EXPECT_TRUE(LabelPlacerOverlap(placed.box, CRect(150, 150, 250, 250)));
     // The leader runs from the object's edge to the box, in its colour.
     const std::vector<DCRecord> lines = dc.Of(DCOp::Line);
     ASSERT_EQ(lines.size(), 1u);
@@ -454,7 +454,7 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
     std::vector<std::string> order;
     const std::vector<CRect> places = CLabelPlacer::Candidates(object, CRect(95, 112, 115, 122), 2);
     for (size_t i = 1; i < places.size(); ++i)
-      if (!Overlap(places[i], places[0])) placer.AddSymbol(places[i], true);
+      if (!LabelPlacerOverlap(places[i], places[0])) placer.AddSymbol(places[i], true);
     const CRect flag = places[0];
     placer.AddSymbol(flag, true, SYMBOL_COUNTED_MARK);
     CLabelPlacer::Label count;
@@ -512,7 +512,7 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
   std::vector<std::string> order;
   const std::vector<CRect> places = CLabelPlacer::Candidates(object, CRect(95, 112, 115, 122), 2);
   for (size_t i = 1; i < places.size(); ++i)
-    if (!Overlap(places[i], places[0])) placer.AddSymbol(places[i], true);
+    if (!LabelPlacerOverlap(places[i], places[0])) placer.AddSymbol(places[i], true);
   placer.AddLabel(Below(100, 100, LABEL_PRIORITY_TARGET, &order, "target"));
   placer.AddLabel(Below(100, 100, LABEL_PRIORITY_ACTIVE_ROUTE, &order, "route"));
   placer.Flush(&dc, RGB(255, 255, 255));
@@ -570,7 +570,7 @@ TEST(LabelPlacer, AFigureStaysNearItsObjectAndItsLeaderCrossesNoTarget) {
     EXPECT_LE(LabelLeaderLength(object, placed.box), longest);
     for (const CLabelPlacer::Placed& other : placer.Drawn())
       if (other.object != object) {
-        EXPECT_FALSE(Overlap(other.box, placed.box));
+        EXPECT_FALSE(LabelPlacerOverlap(other.box, placed.box));
       }
   }
 

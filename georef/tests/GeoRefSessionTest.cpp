@@ -35,15 +35,15 @@ class GeoRefSessionTest : public ::testing::Test {
   CSettingsStore m_store;  // the settings of this test's folders
 };
 
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
+constexpr double kGeoRefSessionDeg = 3.14159265358979323846 / 180.0;
 
 CChartLimits Box(const char* chart, double north, double south, double east, double west) {
   CChartLimits l;
   l.m_chart = chart;
-  l.m_north = north * kDeg;
-  l.m_south = south * kDeg;
-  l.m_east = east * kDeg;
-  l.m_west = west * kDeg;
+  l.m_north = north * kGeoRefSessionDeg;
+  l.m_south = south * kGeoRefSessionDeg;
+  l.m_east = east * kGeoRefSessionDeg;
+  l.m_west = west * kGeoRefSessionDeg;
   return l;
 }
 

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A folio "M4" on the medium: Charts/Folio.CAT and one chart file per number.
-void MakeFolio(const std::string& root, const std::vector<std::string>& numbers) {
+void MediaInstallMakeFolio(const std::string& root, const std::vector<std::string>& numbers) {
   const std::string folder = root + "Charts/";
   fs::create_directories(folder);
   CGTIFFChartCatalogue catalogue(folder + "Folio.CAT", true);
@@ -88,7 +88,7 @@ TEST(MediaInstall, WhatCannotBeReadIsNamedWithItsReason) {
        "The chart catalogue %s cannot be read: Input/output error. Nothing was installed.", 0},
       {"a chart folder that cannot be listed",
        [](const std::string& m) {
-         MakeFolio(m, {"1234", "5678"});
+         MediaInstallMakeFolio(m, {"1234", "5678"});
          fs::remove_all(m + "Charts/5678");
          testenv::WriteFileBytes(m + "Charts/5678", "a file in the folder's place");
        },
@@ -96,7 +96,7 @@ TEST(MediaInstall, WhatCannotBeReadIsNamedWithItsReason) {
        CHART_INSTALL_READ_ERROR},
       {"a named pipe as a chart file",
        [](const std::string& m) {
-         MakeFolio(m, {"1234", "5678"});
+         MediaInstallMakeFolio(m, {"1234", "5678"});
          fs::remove(m + "Charts/5678/5678.GTX");
          ASSERT_EQ(::mkfifo((m + "Charts/5678/5678.GTX").c_str(), 0644), 0);
        },

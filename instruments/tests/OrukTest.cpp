@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943;
+constexpr double kOrukDegToRad = 0.017453292519943;
 
-double Dm(double degrees, double minutes) { return (degrees + minutes / 60.0) * kDegToRad; }
+double Dm(double degrees, double minutes) { return (degrees + minutes / 60.0) * kOrukDegToRad; }
 
 class OrukTest : public ::testing::Test {
  protected:
@@ -292,7 +292,7 @@ TEST_F(OrukTest, DataAndPositionTimeOutsTellNoDataFromNoFix) {
 }
 
 // The line with its checksum and line end.
-std::string Sentence(std::string body) {
+std::string OrukSentence(std::string body) {
   COruk::AddCheckSum(body);
   return body;
 }
@@ -315,24 +315,25 @@ TEST_F(OrukTest, PositionAgeCountsFromTheLastMeasuredFix) {
       "$GPRMC,123529,A,4807.300,N,01131.000,E,022.4,084.4,230394,003.1,W",
   };
   Advance(1000);
-  EXPECT_EQ(gps.Decode(Sentence(rmc[0]).c_str()), -1);
+  EXPECT_EQ(gps.Decode(OrukSentence(rmc[0]).c_str()), -1);
   EXPECT_EQ(gps.Timeout(), 0);
   EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("GGA"));
   Advance(7000);  // 8 s without a GGA fix
   EXPECT_EQ(gps.Timeout(), 0);
   EXPECT_EQ(gps.GetPositionSource(), -1);
   EXPECT_EQ(gps.GetPositionTimedOut(), 0);
-  EXPECT_EQ(gps.Decode(Sentence(rmc[1]).c_str()), COruk::PackId("RMC"));
+  EXPECT_EQ(gps.Decode(OrukSentence(rmc[1]).c_str()), COruk::PackId("RMC"));
   EXPECT_NEAR(gps.GetWgs84Lat(), Dm(48, 7.2), 1e-12);
   EXPECT_DOUBLE_EQ(gps.GetLastFixTime(), fixAt + 8.0);
   Advance(1000);
   EXPECT_EQ(gps.Timeout(), 0);
-  EXPECT_EQ(gps.Decode(Sentence(rmc[2]).c_str()), COruk::PackId("RMC"));
+  EXPECT_EQ(gps.Decode(OrukSentence(rmc[2]).c_str()), COruk::PackId("RMC"));
   EXPECT_EQ(gps.GetPositionSource(), COruk::PackId("RMC"));
   // GGA back with a fix takes the latch again at once.
-  EXPECT_EQ(gps.Decode(
-                Sentence("$GPGGA,123529,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,").c_str()),
-            COruk::PackId("GGA"));
+  EXPECT_EQ(
+      gps.Decode(
+          OrukSentence("$GPGGA,123529,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,").c_str()),
+      COruk::PackId("GGA"));
   const double lastFix = gps.GetLastFixTime();
 
   // Positions not measured: GGA quality 6, then RMC mode E alone, then
@@ -347,7 +348,7 @@ TEST_F(OrukTest, PositionAgeCountsFromTheLastMeasuredFix) {
   for (int second = 1; second <= 16; ++second) {
     Advance(1000);
     const std::string& line = notMeasured[second <= 4 ? 0 : 1 + second % 3];
-    gps.Decode(Sentence(line).c_str());
+    gps.Decode(OrukSentence(line).c_str());
     EXPECT_EQ(gps.Timeout(), 0) << second;
     EXPECT_DOUBLE_EQ(gps.GetLastFixTime(), lastFix) << second;
     EXPECT_EQ(gps.GetPositionTimedOut(), second > 15 ? 1 : 0) << second;
@@ -377,12 +378,12 @@ TEST_F(OrukTest, PositionAgeCountsFromTheLastMeasuredFix) {
 TEST_F(OrukTest, RepeatedSentencesNeverTakeTheLatchFromNewFixes) {
   const int GGA = COruk::PackId("GGA"), RMC = COruk::PackId("RMC");
   const auto gga = [](const char* utc, const char* lat) {
-    return Sentence(std::string("$GPGGA,") + utc + "," + lat +
-                    ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    return OrukSentence(std::string("$GPGGA,") + utc + "," + lat +
+                        ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
   };
   const auto rmc = [](const char* utc, const char* lat, const char* course) {
-    return Sentence(std::string("$GPRMC,") + utc + ",A," + lat + ",N,01131.000,E,5.0," + course +
-                    ",230394,003.1,W,A");
+    return OrukSentence(std::string("$GPRMC,") + utc + ",A," + lat + ",N,01131.000,E,5.0," +
+                        course + ",230394,003.1,W,A");
   };
   // A hanging GGA beside a live RMC.
   COruk gps;
@@ -400,7 +401,7 @@ TEST_F(OrukTest, RepeatedSentencesNeverTakeTheLatchFromNewFixes) {
   // A GGA without a fix does not take the latch from a live RMC.
   COruk live;
   EXPECT_EQ(live.Decode(rmc("123520", "4807.100", "090.0").c_str()), RMC);
-  EXPECT_EQ(live.Decode(Sentence("$GPGGA,123521,,,,,0,00,99.99,,,,,,").c_str()), -1);
+  EXPECT_EQ(live.Decode(OrukSentence("$GPGGA,123521,,,,,0,00,99.99,,,,,,").c_str()), -1);
   EXPECT_EQ(live.GetPositionSource(), RMC);
   EXPECT_EQ(live.GetNarrative(), "No Differential (2D Position)");
 
@@ -438,7 +439,7 @@ TEST_F(OrukTest, CorruptOrHalfPositionIsNoFix) {
   const double lat = Dm(50, 30), lon = -Dm(1, 15);
   for (const char* body : bodies) {
     SCOPED_TRACE(body);
-    const std::string line = Sentence(body);
+    const std::string line = OrukSentence(body);
     const int id = COruk::PackSentenceId(line.c_str());
     COruk gps;
     // The previous fix from a sentence of the same kind, so the latch
@@ -507,18 +508,19 @@ TEST_F(OrukTest, PositionFieldsAreReadByTheirFormOrAreNoPosition) {
     const bool placed = c.latDeg != kNone;
     const auto expect = [&](double lat, double lon) {
       if (placed) {
-        EXPECT_NEAR(lat, c.latDeg * kDegToRad, 1e-12);
-        EXPECT_NEAR(lon, c.lonDeg * kDegToRad, 1e-12);
+        EXPECT_NEAR(lat, c.latDeg * kOrukDegToRad, 1e-12);
+        EXPECT_NEAR(lon, c.lonDeg * kOrukDegToRad, 1e-12);
       } else {
         EXPECT_EQ(lat, kNone);
         EXPECT_EQ(lon, kNone);
       }
     };
-    const std::string gga = Sentence("$GPGGA,123520.00," + position + ",1,08,0.9,545.4,M,46.9,M,,");
+    const std::string gga =
+        OrukSentence("$GPGGA,123520.00," + position + ",1,08,0.9,545.4,M,46.9,M,,");
     const std::string rmc =
-        Sentence("$GPRMC,123520.00,A," + position + ",5.0,090.0,230394,003.1,W,A");
-    const std::string gll = Sentence("$GPGLL," + position + ",123520.00,A,A");
-    const std::string tll = Sentence("$RATLL,07," + position + ",BUOY,123520.00,T,");
+        OrukSentence("$GPRMC,123520.00,A," + position + ",5.0,090.0,230394,003.1,W,A");
+    const std::string gll = OrukSentence("$GPGLL," + position + ",123520.00,A,A");
+    const std::string tll = OrukSentence("$RATLL,07," + position + ",BUOY,123520.00,T,");
     double utc = DBL_MAX, lat = kNone, lon = kNone;
     ASSERT_EQ(COruk::DecodeGGA(gga.c_str(), &utc, &lat, &lon, nullptr, nullptr, nullptr, nullptr,
                                nullptr),
@@ -580,7 +582,7 @@ TEST_F(OrukTest, FixNeedsStatusAAndAValidMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    const std::string line = Sentence(c.body);
+    const std::string line = OrukSentence(c.body);
     COruk gps;
     const int r = gps.Decode(line.c_str());
     EXPECT_EQ(r, c.result ? COruk::PackSentenceId(line.c_str()) : 0);
@@ -599,22 +601,23 @@ TEST_F(OrukTest, EmptyOrUnusableNumbersAreNoValues) {
   gps.Decode("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A");
   ASSERT_DOUBLE_EQ(gps.GetCOG(), 84.4);
   EXPECT_EQ(
-      gps.Decode(Sentence("$GPRMC,123520,A,4807.038,N,01131.000,E,000.0,,230394,003.1,W").c_str()),
+      gps.Decode(
+          OrukSentence("$GPRMC,123520,A,4807.038,N,01131.000,E,000.0,,230394,003.1,W").c_str()),
       COruk::PackId("RMC"));
   EXPECT_EQ(gps.GetCOG(), kNoValue);
   EXPECT_DOUBLE_EQ(gps.GetSOG(), 0.0);
-  gps.Decode(Sentence("$GPRMC,123521,A,4807.038,N,01131.000,E,0.D,E,230394,E,W").c_str());
+  gps.Decode(OrukSentence("$GPRMC,123521,A,4807.038,N,01131.000,E,0.D,E,230394,E,W").c_str());
   EXPECT_EQ(gps.GetSOG(), kNoValue);
   EXPECT_EQ(gps.GetCOG(), kNoValue);
   EXPECT_DOUBLE_EQ(gps.GetMagneticVariation(), -3.1);
   // A date of other than six digits is no date.
-  gps.Decode(Sentence("$GPRMC,123522,A,4807.038,N,01131.000,E,1.0,90.0,2303941,,").c_str());
+  gps.Decode(OrukSentence("$GPRMC,123522,A,4807.038,N,01131.000,E,1.0,90.0,2303941,,").c_str());
   EXPECT_EQ(gps.GetYear(), 1994);
   EXPECT_EQ(gps.GetJulianDay(), 82);
 
   COruk gga;
   gga.Decode("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
-  gga.Decode(Sentence("$GPGGA,123520,4807.038,N,01131.000,E,1,E,,5X5.4,M,,M,,").c_str());
+  gga.Decode(OrukSentence("$GPGGA,123520,4807.038,N,01131.000,E,1,E,,5X5.4,M,,M,,").c_str());
   EXPECT_EQ(gga.GetNoSatsUsed(), 8);
   EXPECT_DOUBLE_EQ(gga.GetHDOP(), 0.9);
   EXPECT_DOUBLE_EQ(gga.GetWgs84Height(), 545.4);
@@ -670,9 +673,9 @@ TEST_F(OrukTest, DecodedValuesAreNoValueBeforeAnySentence) {
   COruk used;
   used.Decode("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A");
   used.Decode(
-      Sentence("$GPRMC,123529,A,4807.138,N,01131.100,E,022.4,084.4,230394,003.1,W").c_str());
-  used.Decode(Sentence("$HEHDT,123.4,T").c_str());
-  used.Decode(Sentence("$HEHDM,120.1,M").c_str());
+      OrukSentence("$GPRMC,123529,A,4807.138,N,01131.100,E,022.4,084.4,230394,003.1,W").c_str());
+  used.Decode(OrukSentence("$HEHDT,123.4,T").c_str());
+  used.Decode(OrukSentence("$HEHDM,120.1,M").c_str());
   used.Decode("$SDDPT,2.4,0.5*54");
   ASSERT_TRUE(used.IsDepthAvailable());
   for (const auto& v : values) ASSERT_NE((used.*v.get)(), kNoValue) << v.name;

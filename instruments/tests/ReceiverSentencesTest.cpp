@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kReceiverSentencesRadToDeg = 57.29577951308232;
 // 1/10000 minute in radians, the unit of AIS positions.
 constexpr double kAisAngle = 2.9088820866571667e-08;
 
@@ -240,10 +240,10 @@ TEST_F(ReceiverSentences, AisLinesFromReceiversAndFeeds) {
     }
     EXPECT_EQ(t->GetMMSIText(), std::to_string(c.mmsi));
     if (c.lat != DBL_MAX) {
-      EXPECT_NEAR(t->GetPosition().y * kRadToDeg, c.lat, 1e-6);
-      EXPECT_NEAR(t->GetPosition().x * kRadToDeg, c.lon, 1e-6);
+      EXPECT_NEAR(t->GetPosition().y * kReceiverSentencesRadToDeg, c.lat, 1e-6);
+      EXPECT_NEAR(t->GetPosition().x * kReceiverSentencesRadToDeg, c.lon, 1e-6);
       EXPECT_NEAR(t->GetSOG(), c.sog, 1e-9);
-      EXPECT_NEAR(t->GetCOG() * kRadToDeg, c.cog, 1e-6);
+      EXPECT_NEAR(t->GetCOG() * kReceiverSentencesRadToDeg, c.cog, 1e-6);
     } else {
       EXPECT_EQ(t->GetName(), c.name);
       EXPECT_EQ(t->GetCallSign(), c.callSign);
@@ -279,7 +279,7 @@ TEST_F(ReceiverSentences, GgaQualitiesZeroToEight) {
       "Data Bad (Manual Position)",
       "Data Bad (Simulated Position)",
   };
-  const double lat = (52 + 50.53669 / 60) / kRadToDeg;
+  const double lat = (52 + 50.53669 / 60) / kReceiverSentencesRadToDeg;
   for (int q = 0; q <= 8; ++q) {
     SCOPED_TRACE(q);
     const bool fix = q >= 1 && q <= 5;
@@ -302,7 +302,8 @@ TEST_F(ReceiverSentences, GgaQualitiesZeroToEight) {
     COruk::AddCheckSum(withSum);
     moving.Decode(Received(withSum).c_str());
     EXPECT_EQ(moving.GetGpsUpdate(), fix ? 1 : 0);
-    EXPECT_NEAR(moving.GetWgs84Lat(), fix ? (53 + 50.0 / 60) / kRadToDeg : lat, 1e-12);
+    EXPECT_NEAR(moving.GetWgs84Lat(), fix ? (53 + 50.0 / 60) / kReceiverSentencesRadToDeg : lat,
+                1e-12);
   }
 }
 
@@ -370,11 +371,11 @@ TEST_F(ReceiverSentences, GsvPartsWithEmptyCountsTakeThemFromPartOne) {
 // ---------------------------------------------------------------------------
 // Recorded logs decoded alongside gpsdecode.
 
-struct Report {
+struct ReceiverSentencesReport {
   int kind;  // 1 position report (types 1 to 3), 5 static data
   unsigned long mmsi;
   long lat, lon;  // 1/10000 minute; 0 for static data
-  bool operator<(const Report& o) const {
+  bool operator<(const ReceiverSentencesReport& o) const {
     return std::tie(kind, mmsi, lat, lon) < std::tie(o.kind, o.mmsi, o.lat, o.lon);
   }
 };
@@ -392,7 +393,7 @@ long JsonNumber(const std::string& json, const std::string& name, long def) {
 
 // gpsdecode's unscaled reports of types 1, 2, 3 and 5 of a log; false when
 // gpsdecode cannot be run.
-bool GpsdecodeReports(const std::string& path, std::vector<Report>* out) {
+bool GpsdecodeReports(const std::string& path, std::vector<ReceiverSentencesReport>* out) {
   const std::string command = "gpsdecode -u < '" + path + "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
@@ -416,8 +417,8 @@ bool GpsdecodeReports(const std::string& path, std::vector<Report>* out) {
 
 // Our reports of the same log, line by line as the main frame takes them.
 // A position report counts a message of its target; static data does not.
-std::vector<Report> OurReports(const std::string& path) {
-  std::vector<Report> reports;
+std::vector<ReceiverSentencesReport> OurReports(const std::string& path) {
+  std::vector<ReceiverSentencesReport> reports;
   CAis ais;
   std::map<std::pair<bool, unsigned long>, int> counts;
   std::ifstream in(path);
@@ -449,9 +450,9 @@ std::vector<Report> OurReports(const std::string& path) {
   return reports;
 }
 
-std::map<int, int> CountByKind(const std::vector<Report>& reports) {
+std::map<int, int> CountByKind(const std::vector<ReceiverSentencesReport>& reports) {
   std::map<int, int> counts;
-  for (const Report& r : reports) ++counts[r.kind];
+  for (const ReceiverSentencesReport& r : reports) ++counts[r.kind];
   return counts;
 }
 
@@ -465,7 +466,7 @@ TEST_F(ReceiverSentences, RecordedLogsDecodeAsWithGpsdecode) {
     std::vector<unsigned long> refused;
     // Our reports that differ from gpsdecode's: a test message whose
     // latitude lies beyond the pole (-101.5 degrees) is no position here.
-    std::vector<Report> differing;
+    std::vector<ReceiverSentencesReport> differing;
   } logs[] = {
       {"instruments/tests/data/ais-feeds.log",
        {786434, 366913120},
@@ -477,13 +478,13 @@ TEST_F(ReceiverSentences, RecordedLogsDecodeAsWithGpsdecode) {
   for (Log& log : logs) {
     SCOPED_TRACE(log.path);
     const std::string path = SourceFile(log.path);
-    std::vector<Report> theirs;
+    std::vector<ReceiverSentencesReport> theirs;
     if (!GpsdecodeReports(path, &theirs) || theirs.empty())
       GTEST_SKIP() << "gpsdecode (Debian package gpsd-clients) is not installed";
-    const std::vector<Report> ours = OurReports(path);
-    std::multiset<Report> missing(theirs.begin(), theirs.end());
-    std::vector<Report> extra;
-    for (const Report& r : ours) {
+    const std::vector<ReceiverSentencesReport> ours = OurReports(path);
+    std::multiset<ReceiverSentencesReport> missing(theirs.begin(), theirs.end());
+    std::vector<ReceiverSentencesReport> extra;
+    for (const ReceiverSentencesReport& r : ours) {
       const auto it = missing.find(r);
       if (it != missing.end())
         missing.erase(it);
@@ -494,7 +495,7 @@ TEST_F(ReceiverSentences, RecordedLogsDecodeAsWithGpsdecode) {
     std::printf("%s: position reports %d of %d, static data %d of %d (ours of gpsdecode's)\n",
                 log.path, a.count(1) ? a.at(1) : 0, b.count(1) ? b.at(1) : 0,
                 a.count(5) ? a.at(5) : 0, b.count(5) ? b.at(5) : 0);
-    for (const Report& r : extra)
+    for (const ReceiverSentencesReport& r : extra)
       std::printf("  differs: type %d MMSI %lu at %ld, %ld\n", r.kind, r.mmsi, r.lat, r.lon);
     EXPECT_EQ(extra.size(), log.differing.size());
     for (size_t i = 0; i < extra.size() && i < log.differing.size(); ++i) {
@@ -503,8 +504,8 @@ TEST_F(ReceiverSentences, RecordedLogsDecodeAsWithGpsdecode) {
       EXPECT_EQ(extra[i].lon, log.differing[i].lon);
     }
     std::vector<unsigned long> missingMmsi, expectedMissing = log.refused;
-    for (const Report& r : missing) missingMmsi.push_back(r.mmsi);
-    for (const Report& r : log.differing) expectedMissing.push_back(r.mmsi);
+    for (const ReceiverSentencesReport& r : missing) missingMmsi.push_back(r.mmsi);
+    for (const ReceiverSentencesReport& r : log.differing) expectedMissing.push_back(r.mmsi);
     std::sort(missingMmsi.begin(), missingMmsi.end());
     std::sort(expectedMissing.begin(), expectedMissing.end());
     EXPECT_EQ(missingMmsi, expectedMissing);
@@ -519,10 +520,11 @@ TEST_F(ReceiverSentences, RecordedLogsDecodeAsWithGpsdecode) {
 struct ShipAt {
   explicit ShipAt(int n) {
     const double metres = 8.0 * 1852.0 / 3600.0 * n;
-    const double north = metres * std::cos(45.0 / kRadToDeg);
-    const double east = metres * std::sin(45.0 / kRadToDeg);
+    const double north = metres * std::cos(45.0 / kReceiverSentencesRadToDeg);
+    const double east = metres * std::sin(45.0 / kReceiverSentencesRadToDeg);
     latMinutes = 41 * 60 + 29.736 + north / 1852.0;
-    lonMinutes = 71 * 60 + 19.0 - east / (1852.0 * std::cos(latMinutes / 60.0 / kRadToDeg));
+    lonMinutes =
+        71 * 60 + 19.0 - east / (1852.0 * std::cos(latMinutes / 60.0 / kReceiverSentencesRadToDeg));
     const int t = (23 * 3600 + 59 * 60 + 55 + n) % 86400;
     std::snprintf(utc, sizeof utc, "%02d%02d%02d.00", t / 3600, t / 60 % 60, t % 60);
     std::snprintf(lat, sizeof lat, "%02d%08.5f,N", int(latMinutes) / 60,
@@ -599,7 +601,7 @@ TEST_F(ReceiverSentences, CourseAndSpeedOnlyWhereTheReceiverGivesThem) {
       const ShipAt ship(n);
       for (const std::string& line : c.epoch(ship, gsa, gsv)) gps.Decode(Received(line).c_str());
       EXPECT_EQ(gps.GetPositionTimedOut(), 0);
-      EXPECT_NEAR(gps.GetWgs84Lat() * kRadToDeg * 60.0, ship.latMinutes, 1e-4);
+      EXPECT_NEAR(gps.GetWgs84Lat() * kReceiverSentencesRadToDeg * 60.0, ship.latMinutes, 1e-4);
       // Never 0 while moving: what was given, or nothing.
       EXPECT_EQ(gps.GetCOG(), c.cog);
       EXPECT_EQ(gps.GetSOG(), c.sog);

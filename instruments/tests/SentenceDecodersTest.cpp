@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr double kDeg = 57.29577951308232;  // degrees per radian
-constexpr double kTol = 1e-9;               // degrees, seconds, metres
+constexpr double kSentenceDecodersDeg = 57.29577951308232;  // degrees per radian
+constexpr double kTol = 1e-9;                               // degrees, seconds, metres
 
-double Dm(double degrees, double minutes) { return degrees + minutes / 60.0; }
+double SentenceDecodersDm(double degrees, double minutes) { return degrees + minutes / 60.0; }
 
 // Real-world sentences as receivers send them, with their checksums.
 const char* const kSentences[] = {
@@ -81,15 +81,16 @@ TEST(DecodeGGA, PositionTimeAndFixFromAnyTalker) {
     int quality, sats;
     double hdop;
   } cases[] = {
-      {kSentences[0], 12 * 3600 + 35 * 60 + 19, Dm(48, 7.038), Dm(11, 31.0), 545.4, 46.9, 1, 8,
-       0.9},
-      {kSentences[1], 9 * 3600 + 27 * 60 + 50, Dm(53, 21.6802), -Dm(6, 30.3372), 61.7, 55.2, 1, 8,
-       1.03},
-      {kSentences[2], 9 * 3600 + 27 * 60 + 50, -Dm(53, 21.6802), -Dm(6, 30.3372), 61.7, 55.2, 1, 8,
-       1.03},
+      {kSentences[0], 12 * 3600 + 35 * 60 + 19, SentenceDecodersDm(48, 7.038),
+       SentenceDecodersDm(11, 31.0), 545.4, 46.9, 1, 8, 0.9},
+      {kSentences[1], 9 * 3600 + 27 * 60 + 50, SentenceDecodersDm(53, 21.6802),
+       -SentenceDecodersDm(6, 30.3372), 61.7, 55.2, 1, 8, 1.03},
+      {kSentences[2], 9 * 3600 + 27 * 60 + 50, -SentenceDecodersDm(53, 21.6802),
+       -SentenceDecodersDm(6, 30.3372), 61.7, 55.2, 1, 8, 1.03},
       // Empty HDOP: the altitude and separation keep their places, the
       // HDOP keeps its value.
-      {kSentences[4], 12 * 3600 + 35 * 60 + 19, Dm(48, 7.038), Dm(11, 31.0), 545.4, 46.9, 1, 8, -5},
+      {kSentences[4], 12 * 3600 + 35 * 60 + 19, SentenceDecodersDm(48, 7.038),
+       SentenceDecodersDm(11, 31.0), 545.4, 46.9, 1, 8, -5},
   };
   for (const Case& c : cases) {
     double utc = 0, lat = 0, lon = 0, height = 0, sep = 0, hdop = -5;
@@ -97,8 +98,8 @@ TEST(DecodeGGA, PositionTimeAndFixFromAnyTalker) {
     ASSERT_EQ(COruk::DecodeGGA(c.line, &utc, &lat, &lon, &height, &sep, &quality, &sats, &hdop), 1)
         << c.line;
     EXPECT_NEAR(utc, c.utc, kTol) << c.line;
-    EXPECT_NEAR(lat * kDeg, c.latDeg, kTol) << c.line;
-    EXPECT_NEAR(lon * kDeg, c.lonDeg, kTol) << c.line;
+    EXPECT_NEAR(lat * kSentenceDecodersDeg, c.latDeg, kTol) << c.line;
+    EXPECT_NEAR(lon * kSentenceDecodersDeg, c.lonDeg, kTol) << c.line;
     EXPECT_NEAR(height, c.height, kTol) << c.line;
     EXPECT_NEAR(sep, c.separation, kTol) << c.line;
     EXPECT_EQ(quality, c.quality) << c.line;
@@ -143,8 +144,8 @@ TEST(DecodeRMC, FixDateSpeedCourseAndVariation) {
   ASSERT_EQ(
       COruk::DecodeRMC(kSentences[5], &utc, &lat, &lon, &valid, &doy, &year, &sog, &cog, &var), 1);
   EXPECT_NEAR(utc, 45319.0, kTol);
-  EXPECT_NEAR(lat * kDeg, Dm(48, 7.038), kTol);
-  EXPECT_NEAR(lon * kDeg, Dm(11, 31.0), kTol);
+  EXPECT_NEAR(lat * kSentenceDecodersDeg, SentenceDecodersDm(48, 7.038), kTol);
+  EXPECT_NEAR(lon * kSentenceDecodersDeg, SentenceDecodersDm(11, 31.0), kTol);
   EXPECT_EQ(valid, 1);
   EXPECT_EQ(year, 1994);
   EXPECT_EQ(doy, 31 + 28 + 23);  // 23 March
@@ -156,8 +157,8 @@ TEST(DecodeRMC, FixDateSpeedCourseAndVariation) {
   // place and is no course of 0: the previous course stays.
   ASSERT_EQ(
       COruk::DecodeRMC(kSentences[6], &utc, &lat, &lon, &valid, &doy, &year, &sog, &cog, &var), 1);
-  EXPECT_NEAR(lat * kDeg, -Dm(37, 51.65), kTol);
-  EXPECT_NEAR(lon * kDeg, Dm(145, 7.36), kTol);
+  EXPECT_NEAR(lat * kSentenceDecodersDeg, -SentenceDecodersDm(37, 51.65), kTol);
+  EXPECT_NEAR(lon * kSentenceDecodersDeg, SentenceDecodersDm(145, 7.36), kTol);
   EXPECT_EQ(sog, 0.0);
   EXPECT_NEAR(cog, 84.4, kTol);
   EXPECT_EQ(year, 1998);
@@ -197,14 +198,14 @@ TEST(DecodeGLL, PositionTimeAndStatus) {
   double utc = 0, lat = 0, lon = 0;
   int valid = -1;
   ASSERT_EQ(COruk::DecodeGLL(kSentences[8], &utc, &lat, &lon, &valid), 1);
-  EXPECT_NEAR(lat * kDeg, Dm(49, 16.45), kTol);
-  EXPECT_NEAR(lon * kDeg, -Dm(123, 11.12), kTol);
+  EXPECT_NEAR(lat * kSentenceDecodersDeg, SentenceDecodersDm(49, 16.45), kTol);
+  EXPECT_NEAR(lon * kSentenceDecodersDeg, -SentenceDecodersDm(123, 11.12), kTol);
   EXPECT_NEAR(utc, 22 * 3600 + 54 * 60 + 44, kTol);
   EXPECT_EQ(valid, 1);
   // A latitude sent without its leading zero is 8 degrees 7.5 minutes.
   ASSERT_EQ(COruk::DecodeGLL(kSentences[9], &utc, &lat, &lon, &valid), 1);
-  EXPECT_NEAR(lat * kDeg, Dm(8, 7.5), kTol);
-  EXPECT_NEAR(lon * kDeg, Dm(1, 30.0), kTol);
+  EXPECT_NEAR(lat * kSentenceDecodersDeg, SentenceDecodersDm(8, 7.5), kTol);
+  EXPECT_NEAR(lon * kSentenceDecodersDeg, SentenceDecodersDm(1, 30.0), kTol);
   EXPECT_EQ(valid, 0);
   EXPECT_NEAR(utc, 1.0, kTol);
   // All fields empty: decodes, not valid (only status A is), nothing else
@@ -503,8 +504,8 @@ TEST(DecodeTLL, TargetPositionNameStatusAndReference) {
                              sizeof name),
             1);
   EXPECT_EQ(number, 1);
-  EXPECT_NEAR(lat * kDeg, Dm(56, 3.370), kTol);
-  EXPECT_NEAR(lon * kDeg, Dm(18, 59.976), kTol);
+  EXPECT_NEAR(lat * kSentenceDecodersDeg, SentenceDecodersDm(56, 3.370), kTol);
+  EXPECT_NEAR(lon * kSentenceDecodersDeg, SentenceDecodersDm(18, 59.976), kTol);
   EXPECT_STREQ(name, "ALPHA");
   EXPECT_NEAR(utc, 1 * 3600 + 52 * 60 + 0.36, kTol);
   EXPECT_EQ(status, 'T');
@@ -588,8 +589,8 @@ TEST(SentenceDecoders, TruncatedLinesAreHandledSafely) {
              COruk::DecodeTLL(line, &d[0], &lat, &lon, &i[0], &c[0], &b[0], name, sizeof name));
       if (lat != DBL_MAX || lon != DBL_MAX) {
         if (id == COruk::PackId("TLL")) {
-          EXPECT_NEAR(lat * kDeg, Dm(56, 3.370), kTol);
-          EXPECT_NEAR(lon * kDeg, Dm(18, 59.976), kTol);
+          EXPECT_NEAR(lat * kSentenceDecodersDeg, SentenceDecodersDm(56, 3.370), kTol);
+          EXPECT_NEAR(lon * kSentenceDecodersDeg, SentenceDecodersDm(18, 59.976), kTol);
         } else {
           EXPECT_EQ(lat, fullLat);
           EXPECT_EQ(lon, fullLon);

@@ -30,13 +30,13 @@ struct EBLShared {
   int scaleY = 1;
 };
 
-EBLShared& Shared() {
+EBLShared& SharedOfEBL() {
   static EBLShared s;
   return s;
 }
 
 void CreateObjects(int lineWidth, int circleWidth, int frameWidth, int labelPointSize) {
-  EBLShared& s = Shared();
+  EBLShared& s = SharedOfEBL();
   const COLORREF black = MapPaletteColour(RGB(0, 0, 0));
   s.linePen = CPen(PS_SOLID, lineWidth, black);
   s.circlePen = CPen(PS_SOLID, circleWidth, black);
@@ -46,17 +46,17 @@ void CreateObjects(int lineWidth, int circleWidth, int frameWidth, int labelPoin
   s.font = CFont("Tahoma", PointFontHeight(labelPointSize));
 }
 
-constexpr double kDegreesPerRadian = 57.2957795131;
+constexpr double kEBLDegreesPerRadian = 57.2957795131;
 
 }  // namespace
 
 void CreateEBLDrawingObjects(int lineWidth, int circleWidth, int frameWidth, int labelPointSize) {
-  if (Shared().lists > 0) CreateObjects(lineWidth, circleWidth, frameWidth, labelPointSize);
+  if (SharedOfEBL().lists > 0) CreateObjects(lineWidth, circleWidth, frameWidth, labelPointSize);
 }
 
 void SetEBLPrintScaling(CChartObjectDoc* doc, bool skip) {
   if (skip || !doc) return;
-  EBLShared& s = Shared();
+  EBLShared& s = SharedOfEBL();
   const double sx = doc->GetPrintPixelScalingX(), sy = doc->GetPrintPixelScalingY();
   s.scaleX = int(sx);
   s.scaleY = int(sy);
@@ -65,18 +65,18 @@ void SetEBLPrintScaling(CChartObjectDoc* doc, bool skip) {
 }
 
 void ResetEBLPrintScaling() {
-  Shared().scaleX = Shared().scaleY = 1;
+  SharedOfEBL().scaleX = SharedOfEBL().scaleY = 1;
   CreateEBLDrawingObjects(2, 2, 1, 80);
 }
 
 CEBLList::CEBLList() {
-  if (Shared().lists++ == 0) CreateObjects(2, 2, 1, 80);
+  if (SharedOfEBL().lists++ == 0) CreateObjects(2, 2, 1, 80);
 }
 
 CEBLList::~CEBLList() {
   RemoveAll();
-  if (--Shared().lists == 0) {
-    EBLShared& s = Shared();
+  if (--SharedOfEBL().lists == 0) {
+    EBLShared& s = SharedOfEBL();
     s.linePen = s.circlePen = s.framePen = s.arrowPen = CPen();
     s.arrowBrush = CBrush();
     s.font = CFont();
@@ -207,8 +207,8 @@ void CEBLList::RecomputeLegs(CEBL* e, int firstLeg) {
     GetProgramGeodesy()->GetRangeBearing(&a.position, &b.position, &distance, &bearing, &reverse,
                                          e->m_nSailingMethod);
     a.distance = distance;
-    a.bearing = bearing * kDegreesPerRadian;
-    a.reciprocal = reverse * kDegreesPerRadian;
+    a.bearing = bearing * kEBLDegreesPerRadian;
+    a.reciprocal = reverse * kEBLDegreesPerRadian;
   }
 }
 
@@ -250,8 +250,8 @@ std::string CEBLList::LabelText(const tagEBLPoint& r, double running) {
 }
 
 void CEBLList::DrawArrowHead(CDC* dc, const CPoint& c, double bearing) {
-  const EBLShared& s = Shared();
-  const double a = std::fmod(bearing + 180.0, 360.0) / kDegreesPerRadian;
+  const EBLShared& s = SharedOfEBL();
+  const double a = std::fmod(bearing + 180.0, 360.0) / kEBLDegreesPerRadian;
   const double sine = std::sin(a), cosine = std::cos(a);
   const double corners[3][2] = {{-6.0, -9.0}, {6.0, -9.0}, {0.0, 0.0}};
   CPoint pts[3];
@@ -273,7 +273,7 @@ void CEBLList::DrawArrowHead(CDC* dc, const CPoint& c, double bearing) {
 }
 
 void CEBLList::DrawLabel(CDC* dc, const CPoint& c, const tagEBLPoint& record, double running) {
-  const EBLShared& s = Shared();
+  const EBLShared& s = SharedOfEBL();
   const CFont oldFont = dc->SelectFont(s.font);
   const CPen oldPen = dc->SelectPen(s.framePen);
   const std::string text = LabelText(record, running);
@@ -321,7 +321,7 @@ void CEBLList::DrawLabel(CDC* dc, const CPoint& c, const tagEBLPoint& record, do
 
 int CEBLList::Draw(CDC* dc, const tagXY* vessel, CChartObjectDoc* doc, bool skip) {
   if (!dc || !doc) return 1;
-  const EBLShared& s = Shared();
+  const EBLShared& s = SharedOfEBL();
   const int oldBk = dc->SetBkMode(TRANSPARENT);
   const CBrush oldBrush = dc->SelectBrush(CBrush::Null());
   const CPen oldPen = dc->SelectPen(s.linePen);

@@ -193,7 +193,7 @@ struct PlanShared {
   CPen pen;
 };
 
-PlanShared& Shared() {
+PlanShared& PassagePlanShared() {
   static PlanShared shared;
   return shared;
 }
@@ -201,12 +201,12 @@ PlanShared& Shared() {
 }  // namespace
 
 void CreatePassagePlanPen(int width) {
-  PlanShared& s = Shared();
+  PlanShared& s = PassagePlanShared();
   s.width = width < 1 ? 1 : width;
   if (s.instances > 0) s.pen = CPen(PS_SOLID, s.width, MapPaletteColour(kPassagePlanColour));
 }
 
-const CPen& GetPassagePlanPen() { return Shared().pen; }
+const CPen& GetPassagePlanPen() { return PassagePlanShared().pen; }
 
 void SetPassagePlanPrintScaling(CChartObjectDoc* doc, bool skip) {
   if (skip || !doc) return;
@@ -216,12 +216,12 @@ void SetPassagePlanPrintScaling(CChartObjectDoc* doc, bool skip) {
 void ResetPassagePlanPrintScaling() { CreatePassagePlanPen(1); }
 
 CPassagePlan::CPassagePlan(const CRoute* route) : m_pRoute(route) {
-  if (Shared().instances++ == 0) CreatePassagePlanPen(1);
+  if (PassagePlanShared().instances++ == 0) CreatePassagePlanPen(1);
 }
 
 CPassagePlan::~CPassagePlan() {
   FreeGreatCirclePaths();
-  if (--Shared().instances == 0) Shared().pen = CPen();
+  if (--PassagePlanShared().instances == 0) PassagePlanShared().pen = CPen();
 }
 
 int CPassagePlan::Copy(const CPassagePlan* other) {
@@ -297,7 +297,7 @@ int CPassagePlan::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) {
   if (!m_bCalculated || m_Legs.empty() || !m_pRoute || !m_pRoute->m_bShown ||
       m_nDisplayState == 0 || !dc || !doc)
     return 1;
-  const CPen oldPen = dc->SelectPen(Shared().pen);
+  const CPen oldPen = dc->SelectPen(PassagePlanShared().pen);
   int result = 1;
   if (!noDraw) {
     if (m_pRoute->GetSailingMethod() == RHUMB_LINE) {

@@ -33,7 +33,7 @@ struct RouteShared {
   int printLabelOverride = 0;
 };
 
-RouteShared& Shared() {
+RouteShared& SharedOfRoute() {
   static RouteShared shared;
   return shared;
 }
@@ -54,10 +54,10 @@ void FrameRect(CDC* dc, const CRect& r) {
 }
 
 // Frees the pieces of a split line when it goes out of scope.
-struct LinePieces {
+struct RouteLinePieces {
   tagLine* lines = nullptr;
   int count = 0;
-  ~LinePieces() { ::operator delete(lines); }
+  ~RouteLinePieces() { ::operator delete(lines); }
 };
 
 }  // namespace
@@ -82,7 +82,7 @@ void ClearLegValues(CRouteWaypoint& p) {
 CRoute::CRoute() {
   m_nSailingMethod = g_ProgramOptions.nDividersRoutesCmpMode;
   m_dDeviationTolerance = g_ProgramOptions.bXteAlarm ? g_ProgramOptions.dXteTolerance : 0.0;
-  RouteShared& s = Shared();
+  RouteShared& s = SharedOfRoute();
   if (s.instances++ == 0) MakeLabelFont(s);
   ResetLegState();
   RecreatePen();
@@ -94,7 +94,7 @@ CRoute::~CRoute() {
   m_pPassagePlan.reset();
   DeleteAllPoints();
   FreeGreatCirclePaths();
-  --Shared().instances;
+  --SharedOfRoute().instances;
 }
 
 int CRoute::Copy(const CRoute* r) {
@@ -185,7 +185,7 @@ void CRoute::SetSailingMethod(int method) {
 }
 
 void CRoute::RecreatePen() {
-  m_Pen = CPen(PS_SOLID, Shared().penWidth,
+  m_Pen = CPen(PS_SOLID, SharedOfRoute().penWidth,
                MapPaletteColour(m_bActive ? m_ActiveColour : m_NormalColour));
 }
 
@@ -411,7 +411,7 @@ namespace {
 // stream's set and drift, a divider's reading) is placed over.
 int DrawLegSegments(CDC* dc, CChartObjectDoc* doc, const tagXY& from, const tagXY& to,
                     bool sailed) {
-  LinePieces pieces;
+  RouteLinePieces pieces;
   if (doc->GetLines(&from, &to, &pieces.lines, &pieces.count) != 1) return -1;
   const int halfWidth = std::max(2, dc->GetPen().width / 2 + 2);
   for (int i = 0; i < pieces.count; ++i) {
@@ -477,7 +477,7 @@ int CRoute::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) {
 }
 
 tagRouteLook ReadRouteLook(const CDC* dc, const CChartObjectDoc* doc) {
-  const RouteShared& s = Shared();
+  const RouteShared& s = SharedOfRoute();
   tagRouteLook look;
   look.font = s.font;
   look.labelColour = MapPaletteColour(s.labelColour);
@@ -494,7 +494,7 @@ tagRoutePicture CRoute::ReadPicture(const CDC* dc, const tagRouteLook& look) {
   // The legs are drawn straight onto the chart: at Night a dark route turns
   // light, so that it shows on the dimmed sea. (The print scaling may have
   // changed the width since the pen was made.)
-  picture.pen = CPen(m_Pen.style, Shared().penWidth,
+  picture.pen = CPen(m_Pen.style, SharedOfRoute().penWidth,
                      MapPaletteLineColour(dc, m_bActive ? m_ActiveColour : m_NormalColour));
   if (GetCount() >= 2) {
     if (m_nSailingMethod == RHUMB_LINE) {
@@ -632,7 +632,7 @@ const std::string& CRoute::LegLabelText(int leg, const LegLabelSettings& setting
 
 bool CRoute::LegHit(CPoint point, CChartObjectDoc* doc, const tagXY& from, const tagXY& to,
                     bool* failed) {
-  LinePieces pieces;
+  RouteLinePieces pieces;
   if (doc->GetLines(&from, &to, &pieces.lines, &pieces.count) != 1) {
     *failed = true;
     return false;
@@ -670,13 +670,13 @@ int CRoute::HitTestLeg(CPoint point, CChartObjectDoc* doc, bool noHit) {
 // --- shared drawing objects --------------------------------------------------------
 
 void CreateRouteLabelFont() {
-  RouteShared& s = Shared();
+  RouteShared& s = SharedOfRoute();
   if (s.instances > 0) MakeLabelFont(s);
 }
 
 void SetRoutePrintScaling(CChartObjectDoc* doc, bool skip) {
   if (skip || !doc) return;
-  RouteShared& s = Shared();
+  RouteShared& s = SharedOfRoute();
   const int mean =
       std::max(1, int((doc->GetPrintPixelScalingX() + doc->GetPrintPixelScalingY()) / 2));
   s.penWidth = mean;
@@ -685,13 +685,15 @@ void SetRoutePrintScaling(CChartObjectDoc* doc, bool skip) {
 }
 
 void ResetRoutePrintScaling() {
-  RouteShared& s = Shared();
+  RouteShared& s = SharedOfRoute();
   s.penWidth = 1;
   s.labelPointSize = 90;
   MakeLabelFont(s);
 }
 
-void SetRoutePrintLabelOverride(int labelOverride) { Shared().printLabelOverride = labelOverride; }
-int GetRoutePrintLabelOverride() { return Shared().printLabelOverride; }
-int GetRoutePenWidth() { return Shared().penWidth; }
-int GetRouteLabelPointSize() { return Shared().labelPointSize; }
+void SetRoutePrintLabelOverride(int labelOverride) {
+  SharedOfRoute().printLabelOverride = labelOverride;
+}
+int GetRoutePrintLabelOverride() { return SharedOfRoute().printLabelOverride; }
+int GetRoutePenWidth() { return SharedOfRoute().penWidth; }
+int GetRouteLabelPointSize() { return SharedOfRoute().labelPointSize; }

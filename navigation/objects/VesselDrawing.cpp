@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kVesselDrawingPi = 3.14159265358979323846;
 int g_nRingPenScale = 1;
 
-CPoint Turned(double x, double y, const CPoint& about, double angle) {
+CPoint VesselDrawingTurned(double x, double y, const CPoint& about, double angle) {
   double px = about.x + x, py = about.y + y;
   RotatePoint(&px, &py, about.x, about.y, std::sin(angle), std::cos(angle));
   return CPoint(int(std::lround(px)), int(std::lround(py)));
@@ -41,7 +41,7 @@ void DrawOutline(CDC* dc, const CPoint& v, int shape, int size, double angle, CO
       x *= px;
       y *= py;
     }
-    return Turned(x, y, v, angle);
+    return VesselDrawingTurned(x, y, v, angle);
   };
   const CPoint hull[5] = {point(0, 10), point(4, 3), point(4, -7), point(-4, -7), point(-4, 3)};
   const int oldMode = dc->SetPolyFillMode(WINDING);
@@ -189,7 +189,7 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
           at = CPoint(v.x, v.y - w / 2);
           break;
         default:
-          at = Turned(-w / 2, -r, v, angleDeg * kPi / 180);
+          at = VesselDrawingTurned(-w / 2, -r, v, angleDeg * kVesselDrawingPi / 180);
           break;
       }
       if (angleDeg == 0 && CLabelPlacer::Current()) {
@@ -228,11 +228,11 @@ int CVessel::Draw(CDC* dc, CChartObjectDoc* doc, int noDraw) {
   }
 
   const bool dr = m_bDRMode || m_bAutoDRMode;
-  double angle = kPi;
+  double angle = kVesselDrawingPi;
   if (!m_bNoHeading && m_heading != DBL_MAX)
-    angle = m_heading + kPi;
+    angle = m_heading + kVesselDrawingPi;
   else if (m_cog != DBL_MAX)
-    angle = m_cog + kPi;
+    angle = m_cog + kVesselDrawingPi;
   {
     const CPen oldPen = dc->SelectPen(NightOutline(dc, m_OutlinePen, m_symbolPen.colour));
     const CBrush oldBrush = dc->SelectBrush(m_FillBrush);

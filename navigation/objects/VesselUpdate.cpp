@@ -18,8 +18,8 @@
 namespace {
 
 constexpr double kDegToRad = 0.017453292519943;
-constexpr double kRadToDeg = 57.2957795131;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kVesselUpdateRadToDeg = 57.2957795131;
+constexpr double kVesselUpdatePi = 3.14159265358979323846;
 constexpr unsigned IDS_DR_MODE = 64262;
 
 const CMagHdgDevnGraph* g_pDeviationTable = nullptr;
@@ -66,7 +66,7 @@ double CVessel::GetCorrectedHeading(const COruk* source) const {
         const int day = GetDayOfYearNow(&year);
         if (g_pMagneticModel->Calculate(day, year, m_position.y, m_position.x, 0.0) &&
             g_pMagneticModel->GetDeclination() != DBL_MAX)
-          variation = g_pMagneticModel->GetDeclination() * kRadToDeg;
+          variation = g_pMagneticModel->GetDeclination() * kVesselUpdateRadToDeg;
       }
       return Normalise360(compass - deviation(compass) + variation);
     }
@@ -162,8 +162,9 @@ void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource
       SetSOG(DBL_MAX);
     }
   } else if (m_cog != DBL_MAX && m_sog != DBL_MAX) {
-    AddPolarVectorsRad(m_cog, m_sog, std::fmod(set + kPi + 2 * kPi, 2 * kPi), drift, &m_dCourse,
-                       &m_dSpeed);
+    AddPolarVectorsRad(m_cog, m_sog,
+                       std::fmod(set + kVesselUpdatePi + 2 * kVesselUpdatePi, 2 * kVesselUpdatePi),
+                       drift, &m_dCourse, &m_dSpeed);
   } else {
     m_dCourse = m_dSpeed = DBL_MAX;
   }
@@ -173,12 +174,12 @@ void CVessel::Update(double time, COruk* gps1, COruk* gps2, COruk* headingSource
     record.time = time;
     record.position = m_position;
     record.state = m_state[1];
-    record.cogDegrees = m_cog == DBL_MAX ? DBL_MAX : m_cog * kRadToDeg;
+    record.cogDegrees = m_cog == DBL_MAX ? DBL_MAX : m_cog * kVesselUpdateRadToDeg;
     record.sog = m_sog;
     if (m_pActiveWaypoint) {
       record.name = m_pActiveWaypoint->m_sName;
       record.range = m_range;
-      record.bearing = m_bearing == DBL_MAX ? DBL_MAX : m_bearing * kRadToDeg;
+      record.bearing = m_bearing == DBL_MAX ? DBL_MAX : m_bearing * kVesselUpdateRadToDeg;
     } else {
       record.name = GetNoValueText();
     }
@@ -236,7 +237,8 @@ void CVessel::ComputeNavigation(double time) {
 
     m_dVMG = m_dTimeToGo = m_dETA = DBL_MAX;
     if (bearing != DBL_MAX && m_cog != DBL_MAX && m_sog != DBL_MAX) {
-      m_dVMG = std::cos(std::fmod(bearing - m_cog + 2 * kPi, 2 * kPi)) * m_sog;
+      m_dVMG =
+          std::cos(std::fmod(bearing - m_cog + 2 * kVesselUpdatePi, 2 * kVesselUpdatePi)) * m_sog;
       if (m_dVMG > 0.0) {
         m_dTimeToGo = range / mile / m_dVMG * 3600.0;
         m_dETA = std::fmod(time, 86400.0) + m_dTimeToGo;
@@ -368,7 +370,7 @@ void AddPolarVectors(double dir1, double mag1, double dir2, double mag2, double*
 
 void AddPolarVectorsRad(double dir1, double mag1, double dir2, double mag2, double* dirOut,
                         double* magOut) {
-  AddPolar(dir1, mag1, dir2, mag2, dirOut, magOut, kPi, 2.0 * kPi, 1.0);
+  AddPolar(dir1, mag1, dir2, mag2, dirOut, magOut, kVesselUpdatePi, 2.0 * kVesselUpdatePi, 1.0);
 }
 
 void CourseToSteer(double track, double speed, double streamFrom, double rate, double* heading,
@@ -384,6 +386,6 @@ void CourseToSteer(double track, double speed, double streamFrom, double rate, d
   }
   const double r = std::asin(cross / speed);
   const double offset = std::sin(alpha) < 0.0 ? -r : r;
-  *heading = Normalise360(track + offset * kRadToDeg);
+  *heading = Normalise360(track + offset * kVesselUpdateRadToDeg);
   *speedMadeGood = speed * std::cos(r) - rate * std::cos(alpha);
 }

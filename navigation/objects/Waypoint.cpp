@@ -37,7 +37,7 @@ struct WaypointShared {
   std::function<void(const CWaypoint*)> destroyedHook;
 };
 
-WaypointShared& Shared() {
+WaypointShared& SharedOfWaypoint() {
   static WaypointShared shared;
   return shared;
 }
@@ -78,7 +78,7 @@ CWaypoint::CWaypoint() : m_Position{DBL_MAX, DBL_MAX} {
   m_nLabelMode = g_ProgramOptions.nWaypointLabelMode;
   m_dArrivalRadius =
       g_ProgramOptions.bWaypointArrivalAlarm ? g_ProgramOptions.dWaypointArrivalRadius : 0.0;
-  WaypointShared& s = Shared();
+  WaypointShared& s = SharedOfWaypoint();
   if (s.instances++ == 0) {
     LoadStrip(s);
     MakePenAndFont(s);
@@ -88,7 +88,7 @@ CWaypoint::CWaypoint() : m_Position{DBL_MAX, DBL_MAX} {
 CWaypoint::CWaypoint(const CWaypoint& other) : CWaypoint() { Copy(&other); }
 
 CWaypoint::~CWaypoint() {
-  WaypointShared& s = Shared();
+  WaypointShared& s = SharedOfWaypoint();
   if (s.destroyedHook) s.destroyedHook(this);
   if (--s.instances == 0) {
     s.strip = tagPaletteBitmap256{};
@@ -146,7 +146,7 @@ int CWaypoint::Draw(CDC* dc, CChartObjectDoc* doc, bool noDraw) const {
 }
 
 tagWaypointLook ReadWaypointLook(const CDC* dc, const CChartObjectDoc* doc, int labelOverride) {
-  WaypointShared& s = Shared();
+  WaypointShared& s = SharedOfWaypoint();
   if (s.instances > 0 && !s.stripLoaded) LoadStrip(s);
   tagWaypointLook look;
   look.stripLoaded = s.stripLoaded;
@@ -189,7 +189,7 @@ CDCImageData FlashBlock(const CDCImage& image, int symbol) {
   return block;
 }
 
-void SumPosition(CInputSum& sum, const tagXY& p) {
+void WaypointSumPosition(CInputSum& sum, const tagXY& p) {
   sum.Value(p.x);
   sum.Value(p.y);
 }
@@ -263,14 +263,14 @@ void tagWaypointPicture::Sum(CInputSum& sum) const {
   const auto& [shown, where, cell, isActive, mode, label, positionLabel, arrival, north] = *this;
   sum.Value(shown);
   if (!shown) return;
-  SumPosition(sum, where);
+  WaypointSumPosition(sum, where);
   sum.Value(cell);
   sum.Value(isActive);
   sum.Value(mode);
   sum.Text(label);
   sum.Text(positionLabel);
   sum.Value(arrival);
-  if (arrival) SumPosition(sum, north);
+  if (arrival) WaypointSumPosition(sum, north);
 }
 
 namespace {
@@ -386,7 +386,7 @@ int CompareWaypointNames(const char* a, const char* b) {
 }
 
 void CreateWaypointDrawingObjects() {
-  WaypointShared& s = Shared();
+  WaypointShared& s = SharedOfWaypoint();
   if (s.instances <= 0) return;
   MakePenAndFont(s);
   if (s.stripLoaded) DescribeStrip(s);
@@ -394,7 +394,7 @@ void CreateWaypointDrawingObjects() {
 
 void SetWaypointPrintScaling(CChartObjectDoc* doc, bool skip) {
   if (skip || !doc) return;
-  WaypointShared& s = Shared();
+  WaypointShared& s = SharedOfWaypoint();
   const int sx = std::max(1, int(doc->GetPrintPixelScalingX()));
   const int sy = std::max(1, int(doc->GetPrintPixelScalingY()));
   const int mean =
@@ -406,17 +406,17 @@ void SetWaypointPrintScaling(CChartObjectDoc* doc, bool skip) {
 }
 
 void ResetWaypointPrintScaling() {
-  WaypointShared& s = Shared();
+  WaypointShared& s = SharedOfWaypoint();
   s.symbolWidth = 16;
   s.symbolHeight = 16;
   s.labelPointSize = 80;
   CreateWaypointDrawingObjects();
 }
 
-int GetWaypointSymbolWidth() { return Shared().symbolWidth; }
-int GetWaypointSymbolHeight() { return Shared().symbolHeight; }
-int GetWaypointLabelPointSize() { return Shared().labelPointSize; }
+int GetWaypointSymbolWidth() { return SharedOfWaypoint().symbolWidth; }
+int GetWaypointSymbolHeight() { return SharedOfWaypoint().symbolHeight; }
+int GetWaypointLabelPointSize() { return SharedOfWaypoint().labelPointSize; }
 
 void SetWaypointDestroyedHook(std::function<void(const CWaypoint*)> hook) {
-  Shared().destroyedHook = std::move(hook);
+  SharedOfWaypoint().destroyedHook = std::move(hook);
 }

@@ -55,7 +55,7 @@ namespace {
 // A route's cross-track tolerance, as a sailor sets it.
 constexpr double kMaxDeviationToleranceNM = 100.0;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString RoutePropertiesQ(const std::string& s) { return QString::fromStdString(s); }
 
 std::string NoValue() { return controls::LoadControlsString(controls::IDS_NO_VALUE); }
 
@@ -153,7 +153,7 @@ bool CRouteGeneralPP::OnInitDialog() {
   m_bEarlierChange = m_pChanged ? *m_pChanged : 0;
   m_pName->setMaxLength(256);
   m_sOpenedName = m_pRoute->m_sName;
-  m_pName->setText(Q(m_sOpenedName));
+  m_pName->setText(RoutePropertiesQ(m_sOpenedName));
   m_pColour->setCurrentIndex(IndexFromColour(m_pRoute->GetColour(false)));
   m_pTolerance->SetFormat(9, 3);
   m_pTolerance->SetReal(m_pRoute->m_dDeviationTolerance);
@@ -162,7 +162,7 @@ bool CRouteGeneralPP::OnInitDialog() {
   m_pGreatCircle->setChecked(!rhumb);
   m_pLegLabels->setChecked(m_pRoute->m_bLegLabels == 1);
   m_pAutoAdvance->setChecked(m_pRoute->GetAutoAdvance());
-  m_pDescription->setPlainText(Q(m_pRoute->m_sDescription.substr(0, 4096)));
+  m_pDescription->setPlainText(RoutePropertiesQ(m_pRoute->m_sDescription.substr(0, 4096)));
   m_opened = ComputeChecksum();
   return true;
 }
@@ -173,7 +173,7 @@ void CRouteGeneralPP::OnChangeTolerance() { UpdateChangedFlag(); }
 void CRouteGeneralPP::OnKillFocusName() {
   if (m_pName->text().isEmpty()) {
     WarningMessageBox("You must specify a route name.", this, 0x300030);
-    m_pName->setText(Q(m_sOpenedName));
+    m_pName->setText(RoutePropertiesQ(m_sOpenedName));
     m_pName->setFocus();
   }
   UpdateChangedFlag();
@@ -706,9 +706,9 @@ void CRoutePassagePlanningPP::SetData(tagRouteSheetState* state) { m_pState = st
 
 bool CRoutePassagePlanningPP::OnInitDialog() {
   if (QLabel* unit = Item<QLabel>(6004))
-    unit->setText(Q(GetDistanceUnitsText(g_ProgramOptions.nDistanceUnits)));
+    unit->setText(RoutePropertiesQ(GetDistanceUnitsText(g_ProgramOptions.nDistanceUnits)));
   if (QLabel* unit = Item<QLabel>(6024))
-    unit->setText(Q(GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits)));
+    unit->setText(RoutePropertiesQ(GetSpeedUnitsText(g_ProgramOptions.nSpeedUnits)));
   if (FillList() != 1) {
     MemoryErrorMessage(-1, this);
     if (GetSheet()) GetSheet()->EndDialog(IDCANCEL);
@@ -718,7 +718,7 @@ bool CRoutePassagePlanningPP::OnInitDialog() {
 }
 
 void CRoutePassagePlanningPP::ShowNoPlan() {
-  for (QLabel* v : m_pValues) v->setText(Q(NoValue()));
+  for (QLabel* v : m_pValues) v->setText(RoutePropertiesQ(NoValue()));
   m_pList->SetExtendedStyle(m_pList->GetExtendedStyle() & ~unsigned(LVS_EX_GRIDLINES));
   m_pPrint->setEnabled(false);
 }
@@ -763,13 +763,14 @@ int CRoutePassagePlanningPP::FillList() {
       m_pList->InsertColumn(int(c), headings[c], LVCFMT_CENTER, 40);
       measure(c, headings[c]);
     }
-    m_pValues[0]->setText(Q(FormatPlanDateTime(plan->m_dDeparture, 0, 0, " - ")));
-    m_pValues[1]->setText(Q(FormatPlanDateTime(plan->GetArrival(), 0, 0, " - ")));
-    m_pValues[2]->setText(Q(FormatDistance(plan->GetTotalDistance(), 0, nullptr)));
-    m_pValues[3]->setText(Q(FormatPlanTotalTime(plan->GetPassageTime(), false, NoValue())));
-    m_pValues[4]->setText(Q(FormatSpeed(plan->m_dSpeed, 0, nullptr)));
+    m_pValues[0]->setText(RoutePropertiesQ(FormatPlanDateTime(plan->m_dDeparture, 0, 0, " - ")));
+    m_pValues[1]->setText(RoutePropertiesQ(FormatPlanDateTime(plan->GetArrival(), 0, 0, " - ")));
+    m_pValues[2]->setText(RoutePropertiesQ(FormatDistance(plan->GetTotalDistance(), 0, nullptr)));
+    m_pValues[3]->setText(
+        RoutePropertiesQ(FormatPlanTotalTime(plan->GetPassageTime(), false, NoValue())));
+    m_pValues[4]->setText(RoutePropertiesQ(FormatSpeed(plan->m_dSpeed, 0, nullptr)));
     // The sign stays: a loss to the tide is not shown as a gain.
-    m_pValues[5]->setText(Q(FormatTidalGain(plan->GetTidalGain())));
+    m_pValues[5]->setText(RoutePropertiesQ(FormatTidalGain(plan->GetTidalGain())));
     for (int i = 0; i < plan->GetLegCount(); ++i) {
       const std::vector<std::string> row = PassagePlanPageRow(*copy, *plan, i);
       if (row.empty()) break;

@@ -75,7 +75,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadToDeg = 180.0 / kPi;
 constexpr double kDegToRad = kPi / 180.0;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString VesselPropertiesQ(const std::string& s) { return QString::fromStdString(s); }
 
 // The pages show 0 for a value the vessel does not know.
 double KnownOrZero(double v) { return HasValue(v) ? v : 0.0; }
@@ -182,7 +182,7 @@ CFieldValues CVesselGeneralPP::Values() const {
 
 bool CVesselGeneralPP::OnInitDialog() {
   if (m_pChanged) *m_pChanged = 0;
-  m_pName->setText(Q(m_sName));
+  m_pName->setText(VesselPropertiesQ(m_sName));
   m_pDisplayName->setChecked(m_bDisplayName != 0);
   auto* lat = Item<CEditLat>(IDC_VG_LATITUDE);
   auto* lon = Item<CEditLon>(IDC_VG_LONGITUDE);
@@ -292,7 +292,7 @@ CVesselDRModePP::CVesselDRModePP() : CObjectPage("DR Mode") {
   auto* grid = new QGridLayout;
   PageLayout()->addLayout(grid);
   auto row = [&](const char* caption, QWidget* edit, const std::string& unit) {
-    auto* u = new QLabel(Q(unit), this);
+    auto* u = new QLabel(VesselPropertiesQ(unit), this);
     m_labels.push_back(AddRow(grid, 0, caption, edit, u));
     m_labels.push_back(u);
   };
@@ -595,7 +595,7 @@ CVesselGpsModePP::CVesselGpsModePP() : CObjectPage("GPS Mode") {
               {m_pDrift, IDC_GPS_DRIFT, IDC_GPS_DRIFT_CAP, IDC_GPS_DRIFT_UNIT, "Drift", false}};
   for (const auto& r : rows) {
     RegisterWidget(r.edit, r.id);
-    auto* unit = new QLabel(Q(r.angle ? BearingSuffix() : SpeedUnit()), this);
+    auto* unit = new QLabel(VesselPropertiesQ(r.angle ? BearingSuffix() : SpeedUnit()), this);
     RegisterWidget(unit, r.unitId);
     AddRow(grid, r.capId, r.caption, r.edit, unit);
   }
@@ -775,7 +775,7 @@ CVesselTrackPP::CVesselTrackPP() : CObjectPage("Track") {
     cond->addWidget(Register(new QCheckBox(text, this), checkId), r, 0);
     cond->addWidget(Register(new QLabel(cap, this), capId), r, 1);
     cond->addWidget(edit, r, 2);
-    cond->addWidget(Register(new QLabel(Q(unit), this), unitId), r, 3);
+    cond->addWidget(Register(new QLabel(VesselPropertiesQ(unit), this), unitId), r, 3);
   };
   auto* minutes = new CEditInt(this, IDC_TRK_MINUTES);
   minutes->SetFieldName("Time Interval, Every");
@@ -964,11 +964,11 @@ CVesselRangeRingsPP::CVesselRangeRingsPP() : CObjectPage("Range Rings") {
   auto* max = new CEditReal(this, IDC_RR_MAX);
   RegisterWidget(max, IDC_RR_MAX);
   AddRow(grid, IDC_RR_MAX_CAP, "Maximum Range:", max,
-         Register(new QLabel(Q(unit), this), IDC_RR_MAX_UNIT));
+         Register(new QLabel(VesselPropertiesQ(unit), this), IDC_RR_MAX_UNIT));
   auto* interval = new CEditReal(this, IDC_RR_INTERVAL);
   RegisterWidget(interval, IDC_RR_INTERVAL);
   AddRow(grid, IDC_RR_INTERVAL_CAP, "At Intervals Of", interval,
-         Register(new QLabel(Q(unit), this), IDC_RR_INTERVAL_UNIT));
+         Register(new QLabel(VesselPropertiesQ(unit), this), IDC_RR_INTERVAL_UNIT));
   grid->addWidget(Register(new QCheckBox("Display Distance Labels", this), IDC_RR_LABELS),
                   grid->rowCount(), 0, 1, 3);
   auto* orient = new CCardinalOrientComboEx(this, IDC_RR_ORIENT);

@@ -21,7 +21,7 @@ namespace {
 // An arrival alarm radius, from a harbour buoy to a landfall far off.
 constexpr double kMaxArrivalRadiusNM = 500.0;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString WaypointPropertiesQ(const std::string& s) { return QString::fromStdString(s); }
 
 // Tells the page when a multi-line edit loses the focus.
 class CFocusOutFilter : public QObject {
@@ -99,7 +99,7 @@ void CWptGeneralPP::UpdateChangedFlag() { UpdateChangeFlag(m_pChanged, m_opened,
 bool CWptGeneralPP::OnInitDialog() {
   m_pSymbol->FillItems();
   m_pName->setMaxLength(256);
-  m_pName->setText(Q(m_pWaypoint->m_sName));
+  m_pName->setText(WaypointPropertiesQ(m_pWaypoint->m_sName));
   m_pLabel->clear();
   for (const char* t : {"No Label", "Name Only", "Position Only", "Name & Position"})
     m_pLabel->addItem(t);
@@ -184,7 +184,7 @@ void CWptDescriptionPP::SetData(CWaypoint* waypoint, uint8_t* changed) {
 
 bool CWptDescriptionPP::OnInitDialog() {
   m_sOpened = m_pWaypoint->m_sDescription;
-  m_pEdit->setPlainText(Q(m_sOpened));
+  m_pEdit->setPlainText(WaypointPropertiesQ(m_sOpened));
   return true;
 }
 

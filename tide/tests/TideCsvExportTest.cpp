@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kYear = 2024;
+constexpr int kTideCsvExportYear = 2024;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,13 +48,15 @@ class TideCsvExportTest : public ::testing::Test {
     plus.zone = 100;
     auto minus = Port("0003", "A/B");
     minus.zone = -100;
-    WriteStreamYear(kYear, {Port("0001", "DOVER"), plus, minus});
-    engine.SetYear(kYear);
+    WriteStreamYear(kTideCsvExportYear, {Port("0001", "DOVER"), plus, minus});
+    engine.SetYear(kTideCsvExportYear);
     dir = GetTidesDataFolder() + "export/";
     fs::create_directories(dir);
     o.path = dir;
   }
-  double At(int day, double seconds = 0) { return DayOfYearToTimeValue(day, kYear, seconds); }
+  double At(int day, double seconds = 0) {
+    return DayOfYearToTimeValue(day, kTideCsvExportYear, seconds);
+  }
   CTideEngine engine;
   std::string dir;
   TideCsvOptions o;
@@ -148,7 +150,7 @@ TEST_F(TideCsvExportTest, MendedFaults) {
   EXPECT_EQ(last, 1.0);
   // Past the loaded year: no made-up heights, and the result says so.
   o.start = At(366, 22 * 3600);
-  o.stop = DayOfYearToTimeValue(1, kYear + 1, 3 * 3600);
+  o.stop = DayOfYearToTimeValue(1, kTideCsvExportYear + 1, 3 * 3600);
   o.interval = 60;
   r = ExportTideCsv(&engine, dover, "past", o);
   EXPECT_EQ(r.heightLines, 2);

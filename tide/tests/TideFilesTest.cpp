@@ -14,7 +14,7 @@ using namespace tidetest;
 
 namespace {
 
-constexpr int kYear = 2010;
+constexpr int kTideFilesYear = 2010;
 
 const double* Values13(double base) {
   static double v[13];
@@ -44,10 +44,10 @@ TEST(TideFiles, PortRecordTextsZoneAndPosition) {
   plain.zone = 0;
   auto east = Port("3", "Bombay");
   east.zone = 530;
-  Write("Ports", kYear, Ports({full, plain, east}));
+  Write("Ports", kTideFilesYear, Ports({full, plain, east}));
 
   CTideEngine engine;
-  engine.ReadPorts(kYear);
+  engine.ReadPorts(kTideFilesYear);
   ASSERT_EQ(engine.GetPortCount(), 3);
   const CTidalPort* p = engine.GetPorts()[0];
   EXPECT_EQ(p->m_name, std::string(40, 'N'));  // fills the field, ended by the plain terminator
@@ -67,9 +67,9 @@ TEST(TideFiles, BadRecordsAreSkippedAndPartialRecordsIgnored) {
   bad.hM2 = std::numeric_limits<double>::quiet_NaN();
   auto records = Ports({Port("0001"), bad, Port("0003")});
   records.push_back(std::vector<uint8_t>(100, 0));  // a trailing partial record
-  Write("Ports", kYear, records);
+  Write("Ports", kTideFilesYear, records);
   CTideEngine engine;
-  engine.ReadPorts(kYear);
+  engine.ReadPorts(kTideFilesYear);
   ASSERT_EQ(engine.GetPortCount(), 2);
   EXPECT_EQ(engine.GetPorts()[1]->m_number, "0003");
 }
@@ -97,10 +97,11 @@ TEST(TideFiles, SeasonalRangesReachTheirPorts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + ".." + c.last);
-    Write("Ports", kYear, Ports({Port("0001"), Port("0002"), Port("0003"), Port("0004")}));
-    Write("Seasonal", kYear, {tidewriter::EncodeSeasonalRecord(c.first, c.last, Values13(0.5))});
+    Write("Ports", kTideFilesYear, Ports({Port("0001"), Port("0002"), Port("0003"), Port("0004")}));
+    Write("Seasonal", kTideFilesYear,
+          {tidewriter::EncodeSeasonalRecord(c.first, c.last, Values13(0.5))});
     CTideEngine engine;
-    engine.ReadPorts(kYear);
+    engine.ReadPorts(kTideFilesYear);
     ASSERT_EQ(engine.GetPortCount(), 4);
     for (int i = 0; i < 4; ++i) {
       const SeasonalChangeDef& s = engine.GetPorts()[i]->m_seasonalLevel;
@@ -111,18 +112,18 @@ TEST(TideFiles, SeasonalRangesReachTheirPorts) {
 }
 
 TEST(TideFiles, ConstituentTagsChooseTheirBlocks) {
-  Write("Ports", kYear, Ports({Port("12A"), Port("0002")}));
-  Write("M2", kYear,
+  Write("Ports", kTideFilesYear, Ports({Port("12A"), Port("0002")}));
+  Write("M2", kTideFilesYear,
         {tidewriter::EncodeConstituentRecord("12a", "HM", Values13(1.0)),
          tidewriter::EncodeConstituentRecord("12A", "g", Values13(100.0)),
          tidewriter::EncodeConstituentRecord("0002", "x", Values13(5.0)),
          tidewriter::EncodeConstituentRecord("0099", "Hm", Values13(5.0))});
-  Write("S2", kYear, {tidewriter::EncodeConstituentRecord("0002", "gS2", Values13(7.0))});
-  Write("TableVI", kYear,
+  Write("S2", kTideFilesYear, {tidewriter::EncodeConstituentRecord("0002", "gS2", Values13(7.0))});
+  Write("TableVI", kTideFilesYear,
         {tidewriter::EncodeTableVIRecord("12a", 2, 3.3,
                                          std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}.data())});
   CTideEngine engine;
-  engine.ReadPorts(kYear);
+  engine.ReadPorts(kTideFilesYear);
   const CTidalPort* a = engine.GetPorts()[0];
   const CTidalPort* b = engine.GetPorts()[1];
   EXPECT_EQ(a->m_seasonalM2H.use, 1);
@@ -142,16 +143,16 @@ TEST(TideFiles, ConstituentTagsChooseTheirBlocks) {
 TEST(TideFiles, DailyRecordsCoverTheDaysBeforeTheLast) {
   // Heights for day d use records d - 1 and d: 365 records cover days 1 to
   // 364 of a common year; day 365 needs the 366th.
-  Write("Ports", kYear, Ports({Port("0001")}));
+  Write("Ports", kTideFilesYear, Ports({Port("0001")}));
   for (int records : {365, 366}) {
     SCOPED_TRACE(records);
-    Write("TAF", kYear, SteadyFactors(records));
+    Write("TAF", kTideFilesYear, SteadyFactors(records));
     CTideEngine engine;
-    engine.SetYear(kYear);
+    engine.SetYear(kTideFilesYear);
     CTidalPort* port = engine.SelectPort(0);
     ASSERT_NE(port, nullptr);
-    EXPECT_NE(engine.GetHeight(364, kYear, 43200, port), DBL_MAX);
-    const double last = engine.GetHeight(365, kYear, 43200, port);
+    EXPECT_NE(engine.GetHeight(364, kTideFilesYear, 43200, port), DBL_MAX);
+    const double last = engine.GetHeight(365, kTideFilesYear, 43200, port);
     if (records == 365)
       EXPECT_EQ(last, DBL_MAX);
     else

@@ -15,14 +15,14 @@
 using namespace tidetest;
 
 namespace {
-constexpr int kYear = 2024;
+constexpr int kTidePlotYear = 2024;
 
 class TidePlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteStreamYear(kYear, {Port("0001", "DOVER")});
-    engine.SetYear(kYear);
-    engine.SetTimeUTC(DayOfYearToTimeValue(100, kYear, 10 * 3600));
+    WriteStreamYear(kTidePlotYear, {Port("0001", "DOVER")});
+    engine.SetYear(kTidePlotYear);
+    engine.SetTimeUTC(DayOfYearToTimeValue(100, kTidePlotYear, 10 * 3600));
   }
   CTideEngine engine;
 };
@@ -47,9 +47,9 @@ TEST_F(TidePlotTest, SpansAndIntervals) {
   // The start: 00:00 moved to the last major boundary (09:00 for 10:00).
   plot.SetTimeSpan(86400);
   plot.ComputeStartTime(&engine);
-  EXPECT_DOUBLE_EQ(plot.GetStartDisplay(), DayOfYearToTimeValue(100, kYear, 9 * 3600));
+  EXPECT_DOUBLE_EQ(plot.GetStartDisplay(), DayOfYearToTimeValue(100, kTidePlotYear, 9 * 3600));
   // Kept inside the year.
-  engine.SetTimeUTC(DayOfYearToTimeValue(366, kYear, 22 * 3600));
+  engine.SetTimeUTC(DayOfYearToTimeValue(366, kTidePlotYear, 22 * 3600));
   plot.ComputeStartTime(&engine);
   EXPECT_DOUBLE_EQ(plot.GetStartUTC(), engine.GetPeriodEnd() - 86400);
 }
@@ -117,10 +117,10 @@ TEST_F(TidePlotTest, NoPortAndNoValueHeights) {
   EXPECT_TRUE(plot.GetHeights().empty());
   EXPECT_EQ(dc.Count(DCOp::Polyline), 0);
   // Past the loaded records (a TAF file of 100 days): no curve there.
-  Write("TAF", kYear, SteadyFactors(100));
+  Write("TAF", kTidePlotYear, SteadyFactors(100));
   CTideEngine shortYear;
-  shortYear.SetYear(kYear);
-  shortYear.SetTimeUTC(DayOfYearToTimeValue(100, kYear, 0));
+  shortYear.SetYear(kTidePlotYear);
+  shortYear.SetTimeUTC(DayOfYearToTimeValue(100, kTidePlotYear, 0));
   plot.ComputeStartTime(&shortYear);
   RecordingDC dc2(666, 400);
   plot.Draw(&dc2, CRect(0, 0, 666, 400), &shortYear, nullptr, 0);
@@ -152,13 +152,13 @@ TEST_F(TidePlotTest, AbsurdDataKeepsOnePaintSmall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Write("TAF", kYear, SteadyFactors(367, c.factor));
+    Write("TAF", kTidePlotYear, SteadyFactors(367, c.factor));
     auto p = Port("0001", "DOVER");
     p.hM2 = c.hM2;
-    Write("Ports", kYear, Ports({p}));
+    Write("Ports", kTidePlotYear, Ports({p}));
     CTideEngine absurd;
-    absurd.SetYear(kYear);
-    absurd.SetTimeUTC(DayOfYearToTimeValue(100, kYear, 10 * 3600));
+    absurd.SetYear(kTidePlotYear);
+    absurd.SetTimeUTC(DayOfYearToTimeValue(100, kTidePlotYear, 10 * 3600));
     CClearance clearance;
     clearance.m_use = c.clearance != 0;
     clearance.m_draft = c.clearance;
@@ -183,5 +183,5 @@ TEST_F(TidePlotTest, AbsurdDataKeepsOnePaintSmall) {
         EXPECT_LE(std::fabs(h), 100.0);
       }
   }
-  WriteStreamYear(kYear, {Port("0001", "DOVER")});
+  WriteStreamYear(kTidePlotYear, {Port("0001", "DOVER")});
 }

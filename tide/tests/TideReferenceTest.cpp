@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kYear = 2025;
+constexpr int kTideReferenceYear = 2025;
 constexpr double kEpoch1970 = 946771200.0;  // 2000-01-02 00:00 UTC in Unix seconds
 
 std::string DataPath(const char* name) { return std::string(ZARN_TEST_DATA_DIR) + "/" + name; }
@@ -131,9 +131,10 @@ Matches Match(const std::vector<HiLowDef>& ref, const std::vector<HiLowDef>& eng
 }  // namespace
 
 TEST(TideReference, EngineAgreesWithThePredictorGivenTheSameConstants) {
-  ASSERT_TRUE(tidewriter::WriteYear(GetTidesDataFolder(), kYear, Stations("impl_stations.csv")));
+  ASSERT_TRUE(tidewriter::WriteYear(GetTidesDataFolder(), kTideReferenceYear,
+                                    Stations("impl_stations.csv")));
   CTideEngine engine;
-  engine.SetYear(kYear);
+  engine.SetYear(kTideReferenceYear);
   for (const char* number : {"8534720", "8452660"}) {
     SCOPED_TRACE(number);
     int hint = 0;
@@ -170,9 +171,10 @@ TEST(TideReference, EngineAgreesWithThePredictorGivenTheSameConstants) {
 }
 
 TEST(TideReference, FourConstituentsMeetARealStation) {
-  ASSERT_TRUE(tidewriter::WriteYear(GetTidesDataFolder(), kYear, Stations("real_stations.csv")));
+  ASSERT_TRUE(tidewriter::WriteYear(GetTidesDataFolder(), kTideReferenceYear,
+                                    Stations("real_stations.csv")));
   CTideEngine engine;
-  engine.SetYear(kYear);
+  engine.SetYear(kTideReferenceYear);
   int hint = 0;
   const CTidalPort* port = engine.FindPortByNumber("8534720", &hint);
   ASSERT_NE(port, nullptr);
@@ -210,14 +212,15 @@ TEST(TideReference, FourConstituentsMeetARealStation) {
       "real data 8534720 %d: %zu/%zu events matched, %zu engine; times median %.1f min, 95%% %.1f "
       "min; "
       "heights median %.3f m, 95%% %.3f m; hourly RMS %.3f m over %zu hours\n",
-      kYear, m.paired, m.reference, m.engine, t50, t95, h50, h95, rms, n);
+      kTideReferenceYear, m.paired, m.reference, m.engine, t50, t95, h50, h95, rms, n);
 }
 
 TEST(TideReference, MoonPhasesAgreeWithAstronomia) {
-  std::vector<MoonPhaseDef> built = tidewriter::BuildMoonPhases(kYear);
-  ASSERT_TRUE(tidewriter::WriteYear(GetTidesDataFolder(), kYear, Stations("real_stations.csv")));
+  std::vector<MoonPhaseDef> built = tidewriter::BuildMoonPhases(kTideReferenceYear);
+  ASSERT_TRUE(tidewriter::WriteYear(GetTidesDataFolder(), kTideReferenceYear,
+                                    Stations("real_stations.csv")));
   CTideEngine engine;
-  engine.SetYear(kYear);
+  engine.SetYear(kTideReferenceYear);
   const std::vector<std::string> lines = ReadGzLines(DataPath("moon_2025.csv.gz"));
   ASSERT_GT(lines.size(), 48u);
   double worst = 0;
@@ -238,8 +241,12 @@ TEST(TideReference, MoonPhasesAgreeWithAstronomia) {
     EXPECT_EQ(engine.GetMoonPhase(d, mo, y), ph + 1) << lines[i];
     ++checked;
   }
-  std::printf("moon phases %d: %d compared, worst %.1f min\n", kYear, checked, worst);
+  std::printf("moon phases %d: %d compared, worst %.1f min\n", kTideReferenceYear, checked, worst);
   // New Moon 29 January, Full Moon 12 February 2025.
-  EXPECT_EQ(engine.GetDaysFromMoonPhase(DateToDayOfYear(1, 2, kYear), kYear), 3);
-  EXPECT_EQ(engine.GetDaysFromMoonPhase(DateToDayOfYear(7, 2, kYear), kYear), -5);
+  EXPECT_EQ(
+      engine.GetDaysFromMoonPhase(DateToDayOfYear(1, 2, kTideReferenceYear), kTideReferenceYear),
+      3);
+  EXPECT_EQ(
+      engine.GetDaysFromMoonPhase(DateToDayOfYear(7, 2, kTideReferenceYear), kTideReferenceYear),
+      -5);
 }

@@ -18,7 +18,7 @@ using namespace tidetest;
 
 namespace {
 
-constexpr int kYear = 2024;
+constexpr int kTideTablesYear = 2024;
 
 void SetZone(const char* tz) {
   setenv("TZ", tz, 1);
@@ -31,8 +31,8 @@ class TideTablesTest : public ::testing::Test {
     // The tables follow the port's own zone rules whatever the computer's
     // zone; the tests choose it to show that.
     SetZone("UTC");
-    WriteStreamYear(kYear, {Port("0001", "DOVER")});
-    engine.SetYear(kYear);
+    WriteStreamYear(kTideTablesYear, {Port("0001", "DOVER")});
+    engine.SetYear(kTideTablesYear);
     port = engine.GetCurrentPort();
     ASSERT_NE(port, nullptr);
   }
@@ -42,7 +42,7 @@ class TideTablesTest : public ::testing::Test {
     f.face = tidetables::kDefaultFont;
     f.height = -33;
     dc.SelectFont(f);
-    tidetables::DrawPage(&dc, CRect(0, 0, 2480, 3508), page, &engine, port, kYear);
+    tidetables::DrawPage(&dc, CRect(0, 0, 2480, 3508), page, &engine, port, kTideTablesYear);
     return dc.Records();
   }
   static std::vector<std::string> Texts(const std::vector<DCRecord>& r) {
@@ -69,7 +69,7 @@ TEST_F(TideTablesTest, PagesHoldFourMonthsEach) {
     EXPECT_TRUE(Has(t, "ENGLAND \xE2\x80\x94 DOVER"));
     // Dover keeps British summer time, on a computer on UTC too.
     const std::string zone =
-        tidetables::PageZoneHeading(port->m_country, port->m_zone, page, kYear);
+        tidetables::PageZoneHeading(port->m_country, port->m_zone, page, kTideTablesYear);
     EXPECT_EQ(
         zone.rfind("Times: UTC (local standard time); add 1 h for summer time (UTC+01:00)", 0), 0u)
         << zone;
@@ -103,7 +103,7 @@ TEST(TideTablesZone, HeadingGivesTheZoneWithItsSign) {
 TEST_F(TideTablesTest, DaysShowTheirEventsInRows) {
   const auto records = Draw(1);
   // Every event of 5 March printed as hhmm and "%.1f".
-  const auto events = tidetables::DayEvents(port, 5, 3, kYear);
+  const auto events = tidetables::DayEvents(port, 5, 3, kTideTablesYear);
   ASSERT_GE(events.size(), 3u);
   const auto t = Texts(records);
   for (const HiLowDef& e : events) {
@@ -137,12 +137,14 @@ TEST_F(TideTablesTest, TimesHeightsAndTheMoonHaveColumnsOfTheirOwn) {
   int moonDay = 0, moonMonth = 0;
   for (int m = 1; m <= 4 && !moonDay; ++m)
     for (int d = 1; d <= 28 && !moonDay; ++d)
-      if (engine.GetMoonPhase(d, m, kYear) >= 1 && engine.GetMoonPhase(d, m, kYear) <= 4) {
+      if (engine.GetMoonPhase(d, m, kTideTablesYear) >= 1 &&
+          engine.GetMoonPhase(d, m, kTideTablesYear) <= 4) {
         moonDay = d;
         moonMonth = m;
       }
   ASSERT_NE(moonDay, 0);
-  const double start = DayOfYearToTimeValue(DateToDayOfYear(moonDay, moonMonth, kYear), kYear, 0);
+  const double start = DayOfYearToTimeValue(DateToDayOfYear(moonDay, moonMonth, kTideTablesYear),
+                                            kTideTablesYear, 0);
   std::vector<HiLowDef> four;
   for (int i = 0; i < 4; ++i)
     four.push_back({start + 3600 * (1 + 5 * i), i % 2 ? -0.04 : 11.26, i % 2 ? 'L' : 'H'});
@@ -152,7 +154,7 @@ TEST_F(TideTablesTest, TimesHeightsAndTheMoonHaveColumnsOfTheirOwn) {
   f.face = tidetables::kDefaultFont;
   f.height = -33;
   dc.SelectFont(f);
-  tidetables::DrawPage(&dc, CRect(0, 0, 3508, 2480), 1, &engine, p, kYear);
+  tidetables::DrawPage(&dc, CRect(0, 0, 3508, 2480), 1, &engine, p, kTideTablesYear);
   // The day's row: the texts at the height of its bold day number.
   const std::string dayText = Format("%d", moonDay);
   std::vector<DCRecord> row;
@@ -202,18 +204,19 @@ TEST_F(TideTablesTest, TimesHeightsAndTheMoonHaveColumnsOfTheirOwn) {
 TEST_F(TideTablesTest, AtMostFourEventsADayAndTheZoneBox) {
   // A port whose events come close together: five in a day are cut to four.
   CTidalPort* p = engine.GetPorts()[0];
-  const double start = DayOfYearToTimeValue(10, kYear, 0);
+  const double start = DayOfYearToTimeValue(10, kTideTablesYear, 0);
   std::vector<HiLowDef> five;
   for (int i = 0; i < 5; ++i)
     five.push_back({start + 3600 * (1 + 4 * i), 1.0 + i, i % 2 ? 'L' : 'H'});
   five.push_back({start + 86400 + 60, 9.9, 'H'});
   CTidalPortTestAccess::SetEvents(p, five);
-  EXPECT_EQ(tidetables::DayEvents(p, 10, 1, kYear).size(), 4u);
+  EXPECT_EQ(tidetables::DayEvents(p, 10, 1, kTideTablesYear).size(), 4u);
   int d = 0;
-  const int m = DayOfYearToDate(10, kYear, &d);
-  for (const HiLowDef& e : tidetables::DayEvents(p, d, m, kYear)) EXPECT_LT(e.time, start + 86400);
+  const int m = DayOfYearToDate(10, kTideTablesYear, &d);
+  for (const HiLowDef& e : tidetables::DayEvents(p, d, m, kTideTablesYear))
+    EXPECT_LT(e.time, start + 86400);
   RecordingDC dc(CDC::Device{2480, 3508, 300, 300});
-  tidetables::DrawPage(&dc, CRect(0, 0, 2480, 3508), 1, &engine, p, kYear);
+  tidetables::DrawPage(&dc, CRect(0, 0, 2480, 3508), 1, &engine, p, kTideTablesYear);
   const auto t = dc.Texts();
   EXPECT_TRUE(Has(t, "0100"));
   EXPECT_TRUE(Has(t, "1300"));
@@ -284,7 +287,7 @@ TEST(TideTablesZone, EachPageNamesTheClockOfItsDays) {
   for (const char* tz : {"UTC", "Europe/London", "America/New_York", "Australia/Sydney"}) {
     SetZone(tz);
     for (const auto& c : cases)
-      EXPECT_EQ(tidetables::PageZoneHeading(c.country, c.zone, c.page, kYear), c.heading)
+      EXPECT_EQ(tidetables::PageZoneHeading(c.country, c.zone, c.page, kTideTablesYear), c.heading)
           << tz << ": " << c.country << " page " << c.page;
   }
   SetZone("UTC");
@@ -298,7 +301,8 @@ TEST_F(TideTablesTest, SummerPagesKeepStandardTimeAndSayWhatToAdd) {
   p->m_country = "USA";
   p->m_zone = 5 * 3600;
   auto at = [](int day, int month, double hours) {
-    return DayOfYearToTimeValue(DateToDayOfYear(day, month, kYear), kYear, hours * 3600);
+    return DayOfYearToTimeValue(DateToDayOfYear(day, month, kTideTablesYear), kTideTablesYear,
+                                hours * 3600);
   };
   // Standard times: 10 March 01:30 (before the change at 02:00) and 02:30
   // (after it), 15 July 12:00 and 23:30 (00:30 on the 16th by the summer
@@ -315,12 +319,12 @@ TEST_F(TideTablesTest, SummerPagesKeepStandardTimeAndSayWhatToAdd) {
   for (const Case& c :
        {Case{15, 1, {12}}, Case{10, 3, {1.5, 2.5}}, Case{15, 7, {12, 23.5}}, Case{16, 7, {}}}) {
     std::vector<double> hours;
-    for (const HiLowDef& e : tidetables::DayEvents(p, c.day, c.month, kYear))
+    for (const HiLowDef& e : tidetables::DayEvents(p, c.day, c.month, kTideTablesYear))
       hours.push_back((e.time - at(c.day, c.month, 0)) / 3600);
     EXPECT_EQ(hours, c.clockHours) << c.day << "/" << c.month;
   }
   RecordingDC dc(CDC::Device{3508, 2480, 300, 300});
-  tidetables::DrawPage(&dc, CRect(0, 0, 3508, 2480), 2, &engine, p, kYear);
+  tidetables::DrawPage(&dc, CRect(0, 0, 3508, 2480), 2, &engine, p, kTideTablesYear);
   const auto t = dc.Texts();
   EXPECT_TRUE(
       Has(t, "Times: UTC-05:00 (local standard time); add 1 h for summer time (UTC-04:00)"));

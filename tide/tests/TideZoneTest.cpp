@@ -15,7 +15,7 @@ using namespace tidetest;
 
 namespace {
 
-void SetZone(const char* tz) {
+void TideZoneSetZone(const char* tz) {
   setenv("TZ", tz, 1);
   tzset();
 }
@@ -29,7 +29,7 @@ double At(const CTideEngine& e, int day, double hours) {
 }  // namespace
 
 TEST(TideZone, LocalAutoTakesTheOffsetOfTheMomentConverted) {
-  SetZone("Europe/London");
+  TideZoneSetZone("Europe/London");
   CTideEngine e;
   e.SetTimeZoneMode(TZ_MODE_LOCAL);
   e.SetDaylightSavingMode(DST_MODE_AUTO);
@@ -54,7 +54,7 @@ TEST(TideZone, LocalAutoTakesTheOffsetOfTheMomentConverted) {
 }
 
 TEST(TideZone, LocalOffAndOnUseTheStandardAndDaylightForms) {
-  SetZone("Europe/London");
+  TideZoneSetZone("Europe/London");
   CTideEngine e;
   e.SetTimeZoneMode(TZ_MODE_LOCAL);
   e.SetDaylightSavingMode(DST_MODE_OFF);
@@ -67,7 +67,7 @@ TEST(TideZone, LocalOffAndOnUseTheStandardAndDaylightForms) {
   EXPECT_EQ(e.GetTimeZoneText(), "BST");
   EXPECT_EQ(e.UTCToDisplay(At(e, 15, 12)), At(e, 15, 13));
   // A zone west of Greenwich without daylight saving.
-  SetZone("America/Phoenix");
+  TideZoneSetZone("America/Phoenix");
   e.SetDaylightSavingMode(DST_MODE_AUTO);
   EXPECT_EQ(e.GetLocalBias(), 7 * 3600);
   EXPECT_EQ(e.GetTimeZoneText(), "MST");
@@ -136,7 +136,7 @@ TEST(TideZone, PortAutoKeepsThePortsOwnClock) {
       {3, utc(15, 1, 12), utc(15, 1, 22), "UTC+10:00 (summer time not known)"},
   };
   for (const char* tz : {"UTC", "America/New_York", "Australia/Sydney"}) {
-    SetZone(tz);
+    TideZoneSetZone(tz);
     CTideEngine e;
     e.SetYear(year);
     e.SetTimeZoneMode(TZ_MODE_PORT);
@@ -161,7 +161,7 @@ TEST(TideZone, PortAutoKeepsThePortsOwnClock) {
       EXPECT_EQ(e.DisplayToUTC(shown), moment);
     }
   }
-  SetZone("UTC");
+  TideZoneSetZone("UTC");
 }
 
 TEST(TideZone, ModesRestrictDaylightSaving) {
@@ -241,7 +241,7 @@ TEST(TideZone, ClocksChangeAtTheMomentTheRulesSay) {
   const auto utc = [year](int day, int month, double hours) {
     return DayOfYearToTimeValue(DateToDayOfYear(day, month, year), year, hours * 3600);
   };
-  SetZone("Europe/London");
+  TideZoneSetZone("Europe/London");
   const struct {
     int zone, port;
     int day, month;
@@ -292,5 +292,5 @@ TEST(TideZone, ClocksChangeAtTheMomentTheRulesSay) {
   EXPECT_EQ(to, utc(16, 7, 4));
   EXPECT_EQ(e.ClocksBetween(from, to).size(), 1u);
   EXPECT_EQ(e.ClocksText(from, to), "UTC-04:00 (summer time)");
-  SetZone("UTC");
+  TideZoneSetZone("UTC");
 }

@@ -32,7 +32,7 @@ std::string Unpacked(const std::string& line, int* n = nullptr) {
 }
 
 // A record text whose fields are given with '|' for the separator.
-std::string Rec(std::string s) {
+std::string WreckLoaderRec(std::string s) {
   for (char& c : s)
     if (c == '|') c = wreckdata::kSeparator;
   return s;
@@ -54,10 +54,10 @@ void WriteDatabase(const std::string& name, int month, int year,
 
 // A record near the default search centre (53 N, 2 E) or far from it.
 std::string Near(int id, const char* name) {
-  return Rec(Format("FE%d Wreck|0853.001,2.001|26%s|", id, name));
+  return WreckLoaderRec(Format("FE%d Wreck|0853.001,2.001|26%s|", id, name));
 }
 std::string Far(int id, const char* name) {
-  return Rec(Format("FE%d Wreck|0841.4,-71.3|26%s|", id, name));
+  return WreckLoaderRec(Format("FE%d Wreck|0841.4,-71.3|26%s|", id, name));
 }
 
 struct Loaded {
@@ -156,7 +156,7 @@ TEST(WreckUnpack, HeaderDates) {
   EXPECT_EQ(month, 6);
   EXPECT_EQ(year, 2005);
   // A file starting with a record, an empty first line, a missing file.
-  WriteDatabase("NoHead.WRK", 0, 0, {Rec("FE1 Wreck|")});
+  WriteDatabase("NoHead.WRK", 0, 0, {WreckLoaderRec("FE1 Wreck|")});
   EXPECT_FALSE(CWreckList::FindDate(Folder() + "NoHead.WRK", &month, &year));
   std::ofstream(Folder() + "Blank.WRK") << "\r\n"
                                         << wreckdata::PackLine(wreckdata::HeaderText(1, 2005));
@@ -172,7 +172,7 @@ TEST(WreckLoader, ChoosesTheNewestFileUpToThirteenMonthsAhead) {
   for (int i = 62; i <= 75; i += 3) {
     const int month = WreckMonthFromIndex(i), year = WreckYearFromIndex(i);
     WriteDatabase(Format("%s%d.WKU", WreckMonthName(month), year), month, year,
-                  {Rec(Format("FE%d Wreck|0853,2|26Update %d|", 100 + i, i))});
+                  {WreckLoaderRec(Format("FE%d Wreck|0853,2|26Update %d|", 100 + i, i))});
   }
   // An update for the database's own month and one past the end are not read.
   WriteDatabase("Feb2005.WKU", 2, 2005, {Near(500, "Same month")});

@@ -14,7 +14,7 @@
 namespace {
 
 // A record text with '|' standing for the field separator.
-std::string Rec(std::string s) {
+std::string WreckRec(std::string s) {
   for (char& c : s)
     if (c == '|') c = static_cast<char>(kWreckFieldSeparator);
   return s;
@@ -26,23 +26,23 @@ CWreck Decoded(const std::string& text) {
   return w;
 }
 
-constexpr double kDeg = 0.017453292519943;
+constexpr double kWreckDeg = 0.017453292519943;
 
 }  // namespace
 
 TEST(WreckDecode, HeaderDecidesKindAndNumber) {
-  CWreck w = Decoded(Rec("FE1234 Wreck|01 2|"));
+  CWreck w = Decoded(WreckRec("FE1234 Wreck|01 2|"));
   EXPECT_TRUE(w.GetWreckFlag());
   EXPECT_EQ(w.GetObjectID(), 1234);
   EXPECT_EQ(w.GetCategory(), 2);
 
-  CWreck o = Decoded(Rec("FE77Obstn|"));
+  CWreck o = Decoded(WreckRec("FE77Obstn|"));
   EXPECT_FALSE(o.GetWreckFlag());
   EXPECT_EQ(o.GetObjectID(), 77);
   EXPECT_EQ(o.GetCategory(), -1);  // no category given
 
   // A header with neither word leaves the defaults; still a record.
-  CWreck n = Decoded(Rec("FE55 Hulk|26Anna|"));
+  CWreck n = Decoded(WreckRec("FE55 Hulk|26Anna|"));
   EXPECT_EQ(n.GetObjectID(), 0);
   EXPECT_EQ(n.GetName(), "Anna");
   // No field at all after the header is still a record.
@@ -50,8 +50,8 @@ TEST(WreckDecode, HeaderDecidesKindAndNumber) {
 }
 
 TEST(WreckDecode, TextThatIsNotARecordLeavesTheRecordAlone) {
-  CWreck w = Decoded(Rec("FE9 Wreck|26Keeper|"));
-  for (const std::string& bad : {Rec("Fe9 Wreck|26Other|"), std::string("DSHDR1 03/2005"),
+  CWreck w = Decoded(WreckRec("FE9 Wreck|26Keeper|"));
+  for (const std::string& bad : {WreckRec("Fe9 Wreck|26Other|"), std::string("DSHDR1 03/2005"),
                                  std::string("F"), std::string()}) {
     EXPECT_FALSE(w.Decode(reinterpret_cast<const unsigned char*>(bad.data()), bad.size())) << bad;
     EXPECT_EQ(w.GetName(), "Keeper");
@@ -62,14 +62,15 @@ TEST(WreckDecode, TextThatIsNotARecordLeavesTheRecordAlone) {
 
 TEST(WreckDecode, FieldsNeedTheirSeparatorAndDecodeStaysInsideItsLength) {
   // The last field without its separator is no field.
-  EXPECT_EQ(Decoded(Rec("FE1 Wreck|26Lost name")).GetName(), "");
+  EXPECT_EQ(Decoded(WreckRec("FE1 Wreck|26Lost name")).GetName(), "");
   // The separator lies just past the given length: it must not be seen.
-  const std::string text = Rec("FE1 Wreck|26Outside|");
+  const std::string text = WreckRec("FE1 Wreck|26Outside|");
   CWreck w;
   ASSERT_TRUE(w.Decode(reinterpret_cast<const unsigned char*>(text.data()), text.size() - 1));
   EXPECT_EQ(w.GetName(), "");
   // A zero byte ends the text early.
-  const std::string zero = Rec("FE1 Wreck|26Before|") + std::string(1, '\0') + Rec("27After|");
+  const std::string zero =
+      WreckRec("FE1 Wreck|26Before|") + std::string(1, '\0') + WreckRec("27After|");
   CWreck z = Decoded(zero);
   EXPECT_EQ(z.GetName(), "Before");
   EXPECT_EQ(z.GetType(), "");
@@ -80,13 +81,13 @@ TEST(WreckDecode, FieldsNeedTheirSeparatorAndDecodeStaysInsideItsLength) {
 }
 
 TEST(WreckDecode, EveryTagOfTheTable) {
-  const std::string text =
-      Rec("FE42 Wreck|01 4|02 9|03live|0419|05 2|0650.5,-1.25|07OGB|0850.501,-1.251|09100|"
-          "1050,1,51,2|1152,3|1249.5,-2.5|13DGPS|14 7|152.5|1612.25|170.8|183.5|19 4|20 2|"
-          "210.3|22 35|23 1|24 23|25 1987|26HMS Test|27Trawler|28Norwegian|2945.5|307.25|313.1|"
-          "3244|336|341.5|35270.5|361200|37 3|38Coal|39 1|40 0|4105/03/1941|42 1|"
-          "430|440|4799|490.75|5012|51 45|52Scattered|53x|5999|60Buoyed|61**Sank.**Fast|"
-          "62Seen**twice|63Remark|64WK PA|65Charted|6612/06/1995|6715/01/1990|68 9|");
+  const std::string text = WreckRec(
+      "FE42 Wreck|01 4|02 9|03live|0419|05 2|0650.5,-1.25|07OGB|0850.501,-1.251|09100|"
+      "1050,1,51,2|1152,3|1249.5,-2.5|13DGPS|14 7|152.5|1612.25|170.8|183.5|19 4|20 2|"
+      "210.3|22 35|23 1|24 23|25 1987|26HMS Test|27Trawler|28Norwegian|2945.5|307.25|313.1|"
+      "3244|336|341.5|35270.5|361200|37 3|38Coal|39 1|40 0|4105/03/1941|42 1|"
+      "430|440|4799|490.75|5012|51 45|52Scattered|53x|5999|60Buoyed|61**Sank.**Fast|"
+      "62Seen**twice|63Remark|64WK PA|65Charted|6612/06/1995|6715/01/1990|68 9|");
   CWreck w = Decoded(text);
   EXPECT_TRUE(w.GetWreckFlag());
   EXPECT_EQ(w.GetObjectID(), 42);
@@ -97,19 +98,19 @@ TEST(WreckDecode, EveryTagOfTheTable) {
   EXPECT_EQ(w.GetState(), WRECK_STATE_LIVE);
   EXPECT_EQ(w.GetStatus(), 3);
   EXPECT_EQ(w.GetClassification(), 2);
-  EXPECT_DOUBLE_EQ(w.GetPositionLatitude(), 50.5 * kDeg);
-  EXPECT_DOUBLE_EQ(w.GetPositionLongitude(), -1.25 * kDeg);
+  EXPECT_DOUBLE_EQ(w.GetPositionLatitude(), 50.5 * kWreckDeg);
+  EXPECT_DOUBLE_EQ(w.GetPositionLongitude(), -1.25 * kWreckDeg);
   EXPECT_EQ(w.GetHorizontalDatumCode(), "OGB");
-  EXPECT_DOUBLE_EQ(w.GetWgs84PositionLatitude(), 50.501 * kDeg);
-  EXPECT_DOUBLE_EQ(w.GetWgs84PositionLongitude(), -1.251 * kDeg);
+  EXPECT_DOUBLE_EQ(w.GetWgs84PositionLatitude(), 50.501 * kWreckDeg);
+  EXPECT_DOUBLE_EQ(w.GetWgs84PositionLongitude(), -1.251 * kWreckDeg);
   EXPECT_TRUE(w.GetWgs84Flag());
   EXPECT_TRUE(w.GetAgreeWithChart());
   EXPECT_EQ(w.GetWgs84Origin(), 100);
   ASSERT_EQ(w.GetPositionList1().size(), 2u);
-  EXPECT_DOUBLE_EQ(w.GetPositionList1()[1].y, 51 * kDeg);
-  EXPECT_DOUBLE_EQ(w.GetPositionList1()[1].x, 2 * kDeg);
+  EXPECT_DOUBLE_EQ(w.GetPositionList1()[1].y, 51 * kWreckDeg);
+  EXPECT_DOUBLE_EQ(w.GetPositionList1()[1].x, 2 * kWreckDeg);
   ASSERT_EQ(w.GetPositionList2().size(), 1u);
-  EXPECT_DOUBLE_EQ(w.GetPreviousPositionLatitude(), 49.5 * kDeg);
+  EXPECT_DOUBLE_EQ(w.GetPreviousPositionLatitude(), 49.5 * kWreckDeg);
   EXPECT_EQ(w.GetPositionMethodCode(), "DGPS");
   EXPECT_EQ(w.GetPositionMethod(), WRECK_POSITION_DGPS);
   EXPECT_EQ(w.GetPositionQualityCode(), 7);
@@ -172,8 +173,8 @@ TEST(WreckDecode, EveryTagOfTheTable) {
 }
 
 TEST(WreckDecode, DecodingAgainStartsFromAnEmptyRecord) {
-  CWreck w = Decoded(Rec("FE5 Wreck|26First|1050,1,51,2|"));
-  ASSERT_TRUE(w.Decode(reinterpret_cast<const unsigned char*>(Rec("FE6 Obstn|").data()), 10));
+  CWreck w = Decoded(WreckRec("FE5 Wreck|26First|1050,1,51,2|"));
+  ASSERT_TRUE(w.Decode(reinterpret_cast<const unsigned char*>(WreckRec("FE6 Obstn|").data()), 10));
   EXPECT_EQ(w.GetName(), "");
   EXPECT_TRUE(w.GetPositionList1().empty());
   EXPECT_EQ(w.GetObjectID(), 6);
@@ -196,7 +197,7 @@ TEST(WreckDecode, NameRule) {
       {"FE13 Wreck|26unknown|", -1, -1, "", "WID 13"},
   };
   for (const Case& c : cases) {
-    CWreck w = Decoded(Rec(c.text));
+    CWreck w = Decoded(WreckRec(c.text));
     EXPECT_EQ(w.GetObstructionCategory(), c.obstructionCategory) << c.text;
     EXPECT_EQ(w.GetCategory(), c.category) << c.text;
     EXPECT_EQ(w.GetName(), c.name) << c.text;
@@ -205,31 +206,32 @@ TEST(WreckDecode, NameRule) {
 }
 
 TEST(WreckDecode, StateStatusMethodAndSubmerged) {
-  CWreck a = Decoded(Rec("FE1 Wreck|03abey|13gps|"));
+  CWreck a = Decoded(WreckRec("FE1 Wreck|03abey|13gps|"));
   EXPECT_EQ(a.GetState(), WRECK_STATE_ABEY);
   EXPECT_EQ(a.GetStateStr(), "abey");
   EXPECT_EQ(a.GetPositionMethod(), WRECK_POSITION_OTHER);
   EXPECT_EQ(a.GetPositionMethodStr(), "");
   // An unknown state word is kept as text and leaves the state alone.
-  CWreck b = Decoded(Rec("FE1 Wreck|03DEAD|03GONE|0413|13GPS|"));
+  CWreck b = Decoded(WreckRec("FE1 Wreck|03DEAD|03GONE|0413|13GPS|"));
   EXPECT_EQ(b.GetState(), WRECK_STATE_DEAD);
   EXPECT_EQ(b.GetStateStr(), "GONE");
   EXPECT_EQ(b.GetStatus(), 1);
   EXPECT_EQ(b.GetPositionMethod(), WRECK_POSITION_GPS);
   for (auto [status, expected] : {std::pair{"18", 2}, {"20", 4}, {"14", 0}, {"x", 0}})
-    EXPECT_EQ(Decoded(Rec(std::string("FE1 Wreck|04") + status + "|")).GetStatus(), expected);
+    EXPECT_EQ(Decoded(WreckRec(std::string("FE1 Wreck|04") + status + "|")).GetStatus(), expected);
   for (auto [effect, expected] :
        {std::pair{"1", 2}, {"2", 1}, {"3", 3}, {"4", 2}, {"5", 2}, {"6", 2}, {"7", 0}, {"0", 0}})
-    EXPECT_EQ(Decoded(Rec(std::string("FE1 Wreck|23") + effect + "|")).GetSubmerged(), expected)
+    EXPECT_EQ(Decoded(WreckRec(std::string("FE1 Wreck|23") + effect + "|")).GetSubmerged(),
+              expected)
         << effect;
   // Tide corrected: set by a depth, then decided by the depth quality.
-  EXPECT_TRUE(Decoded(Rec("FE1 Wreck|165|")).GetTideCorrected());
-  EXPECT_TRUE(Decoded(Rec("FE1 Wreck|165|201|")).GetTideCorrected());
-  EXPECT_FALSE(Decoded(Rec("FE1 Wreck|201|165x|203|")).GetTideCorrected());
+  EXPECT_TRUE(Decoded(WreckRec("FE1 Wreck|165|")).GetTideCorrected());
+  EXPECT_TRUE(Decoded(WreckRec("FE1 Wreck|165|201|")).GetTideCorrected());
+  EXPECT_FALSE(Decoded(WreckRec("FE1 Wreck|201|165x|203|")).GetTideCorrected());
 }
 
 TEST(WreckDecode, NumbersAreReadAsFarAsTheyGo) {
-  CWreck w = Decoded(Rec("FE1 Wreck|1612.5m|2240000|36 70000|14 300|29abc|3045e1|"));
+  CWreck w = Decoded(WreckRec("FE1 Wreck|1612.5m|2240000|36 70000|14 300|29abc|3045e1|"));
   EXPECT_FLOAT_EQ(w.GetDepth(), 12.5f);
   EXPECT_EQ(w.GetWaterDepth(), 0);  // deeper than any sea: absent
   EXPECT_EQ(w.GetTonnage(), static_cast<uint16_t>(70000));
@@ -237,9 +239,9 @@ TEST(WreckDecode, NumbersAreReadAsFarAsTheyGo) {
   EXPECT_FLOAT_EQ(w.GetLength(), 0.0f);
   EXPECT_FLOAT_EQ(w.GetBeam(), 450.0f);
   // Tonnages of large ships fit (unsigned 16 bits).
-  EXPECT_EQ(Decoded(Rec("FE1 Wreck|3646328|")).GetTonnage(), 46328);
+  EXPECT_EQ(Decoded(WreckRec("FE1 Wreck|3646328|")).GetTonnage(), 46328);
   // Tags that are not numbers change nothing.
-  EXPECT_EQ(Decoded(Rec("FE1 Wreck|AB12|")).GetName(), "");
+  EXPECT_EQ(Decoded(WreckRec("FE1 Wreck|AB12|")).GetName(), "");
   EXPECT_EQ(CWreck::DecodeInteger("X5"), -1);
   EXPECT_EQ(CWreck::DecodeInteger(" 12"), 12);
 }
@@ -263,17 +265,17 @@ TEST(WreckDecode, AbsurdValuesAreAbsent) {
       {"303e38", &CWreck::GetBeam, 3e38f},   // within one
   };
   for (const Case& c : cases) {
-    CWreck w = Decoded(Rec(std::string("FE1 Wreck|") + c.field + "|"));
+    CWreck w = Decoded(WreckRec(std::string("FE1 Wreck|") + c.field + "|"));
     EXPECT_EQ((w.*c.get)(), c.expect) << c.field;
   }
-  CWreck w = Decoded(Rec("FE1 Wreck|161e30|22999999|35400|08 1e999,2.5|"));
+  CWreck w = Decoded(WreckRec("FE1 Wreck|161e30|22999999|35400|08 1e999,2.5|"));
   EXPECT_EQ(w.GetDepthStr(), "");
   EXPECT_EQ(w.GetOrientationStr(), "");
   EXPECT_EQ(w.GetWaterDepth(), 0);
   EXPECT_EQ(w.GetWgs84PositionLatitude(), 0.0);
-  EXPECT_NEAR(w.GetWgs84PositionLongitude(), 2.5 * kDeg, 1e-12);
-  EXPECT_EQ(Decoded(Rec("FE1 Wreck|2212000|")).GetWaterDepth(), 12000);
-  EXPECT_EQ(Decoded(Rec("FE1 Wreck|22-5|")).GetWaterDepth(), 0);
+  EXPECT_NEAR(w.GetWgs84PositionLongitude(), 2.5 * kWreckDeg, 1e-12);
+  EXPECT_EQ(Decoded(WreckRec("FE1 Wreck|2212000|")).GetWaterDepth(), 12000);
+  EXPECT_EQ(Decoded(WreckRec("FE1 Wreck|22-5|")).GetWaterDepth(), 0);
 
   // Depths set from outside: what an int cannot hold is no depth.
   for (float depth : {1e30f, std::numeric_limits<float>::infinity(),
@@ -307,24 +309,24 @@ TEST(WreckDecode, Dates) {
       {"?\?/00/1941", "?\?/00/1941", 1941},
   };
   for (const Case& c : cases) {
-    CWreck w = Decoded(Rec(std::string("FE1 Wreck|41") + c.text + "|"));
+    CWreck w = Decoded(WreckRec(std::string("FE1 Wreck|41") + c.text + "|"));
     EXPECT_EQ(w.GetDateSunkStr(), c.display) << c.text;
     EXPECT_EQ(w.GetYearSunk(), c.year) << c.text;
   }
-  CWreck located = Decoded(Rec("FE1 Wreck|6712/03/1941|"));
+  CWreck located = Decoded(WreckRec("FE1 Wreck|6712/03/1941|"));
   EXPECT_EQ(located.GetDatePositionAmendedStr(), "12-Mar-1941");
   EXPECT_EQ(located.GetLocatedDateStr(), "12 Mar 1941");
-  EXPECT_EQ(Decoded(Rec("FE1 Wreck|6715/01/1990|")).GetJulianDayLocated(), 15);
+  EXPECT_EQ(Decoded(WreckRec("FE1 Wreck|6715/01/1990|")).GetJulianDayLocated(), 15);
   // A day that does not exist gives day 31 of the year read.
-  CWreck bad = Decoded(Rec("FE1 Wreck|6631/02/1990|"));
+  CWreck bad = Decoded(WreckRec("FE1 Wreck|6631/02/1990|"));
   EXPECT_EQ(bad.GetJulianDayExamined(), 31);
   EXPECT_EQ(bad.GetYearExamined(), 1990);
 }
 
 TEST(WreckDecode, PositionsAndPositionLists) {
   tagXY p = CWreck::DecodePosition("41.5,-71.25");
-  EXPECT_DOUBLE_EQ(p.y, 41.5 * kDeg);
-  EXPECT_DOUBLE_EQ(p.x, -71.25 * kDeg);
+  EXPECT_DOUBLE_EQ(p.y, 41.5 * kWreckDeg);
+  EXPECT_DOUBLE_EQ(p.x, -71.25 * kWreckDeg);
   p = CWreck::DecodePosition("41.5");
   EXPECT_EQ(p.x, 0.0);
   EXPECT_EQ(p.y, 0.0);
@@ -340,15 +342,15 @@ TEST(WreckDecode, PositionsAndPositionLists) {
       {"50,1,51", {{50, 1}, {0, 0}}},  // the lone last number has no comma
   };
   for (const Case& c : cases) {
-    CWreck w = Decoded(Rec(std::string("FE1 Wreck|10") + c.value + "|"));
+    CWreck w = Decoded(WreckRec(std::string("FE1 Wreck|10") + c.value + "|"));
     ASSERT_EQ(w.GetPositionList1().size(), c.positions.size()) << c.value;
     for (size_t i = 0; i < c.positions.size(); ++i) {
-      EXPECT_DOUBLE_EQ(w.GetPositionList1()[i].y, c.positions[i].first * kDeg) << c.value;
-      EXPECT_DOUBLE_EQ(w.GetPositionList1()[i].x, c.positions[i].second * kDeg) << c.value;
+      EXPECT_DOUBLE_EQ(w.GetPositionList1()[i].y, c.positions[i].first * kWreckDeg) << c.value;
+      EXPECT_DOUBLE_EQ(w.GetPositionList1()[i].x, c.positions[i].second * kWreckDeg) << c.value;
     }
   }
   // Copies carry the lists element by element.
-  CWreck w = Decoded(Rec("FE1 Wreck|1050,1,51,2|1152,3|"));
+  CWreck w = Decoded(WreckRec("FE1 Wreck|1050,1,51,2|1152,3|"));
   CWreck copy(w);
   CWreck assigned;
   assigned = w;
@@ -358,7 +360,7 @@ TEST(WreckDecode, PositionsAndPositionLists) {
 }
 
 TEST(WreckDecode, TextsAreWindows1252InTheFile) {
-  const std::string text = Rec("FE1 Wreck|26Se\xF1ora|61**Caf\xE9 owner|");
+  const std::string text = WreckRec("FE1 Wreck|26Se\xF1ora|61**Caf\xE9 owner|");
   CWreck w = Decoded(text);
   EXPECT_EQ(w.GetName(), "Se\xC3\xB1ora");
   EXPECT_EQ(w.GetCircumstancesOfLossStr(), "Caf\xC3\xA9 owner");
@@ -394,7 +396,7 @@ TEST(WreckRecord, ClearAndDerivedValues) {
                    {7, WRECK_POSITION_QUALITY_2},  {8, WRECK_POSITION_QUALITY_2},
                    {0, WRECK_POSITION_QUALITY_3},  {12, WRECK_POSITION_QUALITY_3}};
   for (const QualityCase& c : qualities) {
-    CWreck q = Decoded(Rec("FE1 Wreck|14" + std::to_string(c.code) + "|"));
+    CWreck q = Decoded(WreckRec("FE1 Wreck|14" + std::to_string(c.code) + "|"));
     EXPECT_EQ(q.GetPositionQuality(), c.quality) << c.code;
   }
   struct CategoryCase {
@@ -403,7 +405,7 @@ TEST(WreckRecord, ClearAndDerivedValues) {
   } categories[] = {{"015|", 5}, {"016|", -1}, {"021|", 6},  {"023|", 7},
                     {"027|", 8}, {"029|", 9},  {"022|", -1}, {"010|023|", 7}};
   for (const CategoryCase& c : categories)
-    EXPECT_EQ(Decoded(Rec(std::string("FE1 Obstn|") + c.fields)).GetCategory(), c.category)
+    EXPECT_EQ(Decoded(WreckRec(std::string("FE1 Obstn|") + c.fields)).GetCategory(), c.category)
         << c.fields;
 
   struct MethodCase {
@@ -456,7 +458,7 @@ TEST(WreckCountry, CodeFromFlagText) {
       {"Mars", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GetCountryCodeFromFlag(c.flag), c.code) << c.flag;
-  EXPECT_EQ(Decoded(Rec("FE1 Wreck|28Danish|")).GetCountryCode(), 14);
+  EXPECT_EQ(Decoded(WreckRec("FE1 Wreck|28Danish|")).GetCountryCode(), 14);
 }
 
 TEST(WreckCountry, FindNoCase) {

@@ -14,14 +14,14 @@
 
 namespace {
 
-std::string Rec(std::string s) {
+std::string WreckValueTextsRec(std::string s) {
   for (char& c : s)
     if (c == '|') c = static_cast<char>(kWreckFieldSeparator);
   return s;
 }
 
-CWreck Decoded(const std::string& fields) {
-  const std::string text = Rec("FE3 Wreck|" + fields);
+CWreck WreckValueTextsDecoded(const std::string& fields) {
+  const std::string text = WreckValueTextsRec("FE3 Wreck|" + fields);
   CWreck w;
   EXPECT_TRUE(w.Decode(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
   return w;
@@ -48,7 +48,7 @@ TEST(WreckTexts, NumberTexts) {
   EXPECT_EQ(TrimTrailingZeros("1.500 "), "1.5");
   EXPECT_EQ(TrimTrailingZeros("0.000"), "0");
 
-  CWreck w = Decoded(
+  CWreck w = WreckValueTextsDecoded(
       "1612.5|17 0.8|183|210.25|2225|292.5|307|313|3210|334|340.5|35 90|"
       "490.5|5020|51 180.5|150.5|");
   EXPECT_EQ(w.GetDepthStr(), "12.5m.");
@@ -124,7 +124,8 @@ TEST(WreckTexts, CodeTablesThroughTheGetters) {
       {"25 0|", &CWreck::GetYearReportedStr, ""},
       {"26|", &CWreck::GetObjectIDStr, "3"},
   };
-  for (const Case& c : cases) EXPECT_EQ((Decoded(c.fields).*c.getter)(), c.text) << c.fields;
+  for (const Case& c : cases)
+    EXPECT_EQ((WreckValueTextsDecoded(c.fields).*c.getter)(), c.text) << c.fields;
 
   struct SetterCase {
     int8_t code;
@@ -155,7 +156,7 @@ TEST(WreckTexts, CodeTablesThroughTheGetters) {
 }
 
 TEST(WreckTexts, PositionsAndDates) {
-  CWreck w = Decoded("0641.5,-71.25|");
+  CWreck w = WreckValueTextsDecoded("0641.5,-71.25|");
   // Three decimals of a minute, as every position on screen.
   EXPECT_EQ(w.GetPositionLatitudeStr(), "41\xC2\xB0 30'.000N");
   EXPECT_EQ(w.GetPositionLongitudeStr(), "071\xC2\xB0 15'.000W");
@@ -163,7 +164,7 @@ TEST(WreckTexts, PositionsAndDates) {
   // A position of exactly (0, 0) has no text; one coordinate of 0 has.
   EXPECT_EQ(w.GetWgs84PositionLatitudeStr(), "");
   EXPECT_EQ(w.GetPreviousPositionLongitudeStr(), "");
-  CWreck equator = Decoded("080,-71.25|");
+  CWreck equator = WreckValueTextsDecoded("080,-71.25|");
   EXPECT_FALSE(equator.GetWgs84PositionLatitudeStr().empty());
 
   CWreck d;
@@ -202,7 +203,8 @@ TEST(WreckTexts, ChartSymbols) {
       {"USC   ", "Unsurveyed depth with safe clearance depth"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Decoded(std::string("64") + c.field + "|").GetChartSymbolStr(), c.text) << c.field;
+    EXPECT_EQ(WreckValueTextsDecoded(std::string("64") + c.field + "|").GetChartSymbolStr(), c.text)
+        << c.field;
 
   int index = 0;
   EXPECT_STREQ(CWreck::GetChartSymbol("STP", &index),

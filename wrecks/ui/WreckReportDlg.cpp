@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943;
+constexpr double kWreckReportDlgDegToRad = 0.017453292519943;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString WreckReportDlgQ(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 template <class T>
@@ -258,13 +258,13 @@ std::string CWreckReportDlg::ContactOrientationText(double degrees) {
 }
 
 void CWreckReportDlg::DisplayContactOrientation() {
-  m_pAxis->setText(Q(ContactOrientationText(m_Wreck.GetOrientation())));
-  m_pBows->SetAngle(m_Wreck.GetOrientation() * kDegToRad);
+  m_pAxis->setText(WreckReportDlgQ(ContactOrientationText(m_Wreck.GetOrientation())));
+  m_pBows->SetAngle(m_Wreck.GetOrientation() * kWreckReportDlgDegToRad);
 }
 
 void CWreckReportDlg::Display() {
   const CWreck& w = m_Wreck;
-  m_pNumber->setText(Q(w.GetObjectIDStr()));
+  m_pNumber->setText(WreckReportDlgQ(w.GetObjectIDStr()));
   m_pWidthExact->setCurrentIndex(w.GetExactWidth() ? 1 : 0);
   m_pLengthExact->setCurrentIndex(w.GetExactLength() ? 1 : 0);
   m_pHeightExact->setCurrentIndex(w.GetExactHeight() ? 1 : 0);
@@ -284,10 +284,10 @@ void CWreckReportDlg::Display() {
   select(m_pTexture, w.GetBottomTexture());
   m_pLocatedKind->setCurrentIndex(w.GetDived() ? 1 : 0);
   m_pAgree->setChecked(w.GetAgreeWithChart());
-  m_pName->setText(Q(w.GetName()));
-  m_pLoss->setPlainText(Q(w.GetCircumstancesOfLossStr()));
-  m_pDescription->setPlainText(Q(w.GetGeneralCommentsStr()));
-  m_pBuoyage->setText(Q(w.GetMarkersStr()));
+  m_pName->setText(WreckReportDlgQ(w.GetName()));
+  m_pLoss->setPlainText(WreckReportDlgQ(w.GetCircumstancesOfLossStr()));
+  m_pDescription->setPlainText(WreckReportDlgQ(w.GetGeneralCommentsStr()));
+  m_pBuoyage->setText(WreckReportDlgQ(w.GetMarkersStr()));
   m_pWgs84->setChecked(w.GetWgs84Flag());
   m_pLatitude->SetAngle(w.GetWgs84Flag() ? w.GetWgs84PositionLatitude() : w.GetPositionLatitude());
   m_pLongitude->SetAngle(w.GetWgs84Flag() ? w.GetWgs84PositionLongitude()
@@ -299,7 +299,7 @@ void CWreckReportDlg::Display() {
   m_pTide->setChecked(w.GetTideCorrected());
   m_pScourLength->SetReal(w.GetScourLength());
   m_pScourDepth->SetReal(w.GetScourDepth());
-  m_pScourDirection->SetAngle(w.GetScourOrientation() * kDegToRad);
+  m_pScourDirection->SetAngle(w.GetScourOrientation() * kWreckReportDlgDegToRad);
   m_Clock[0] = ClockAt(w.GetYearDepth(), w.GetJulianDayDepth(), w.GetTimeDepth());
   m_Clock[1] = ClockAt(w.GetYearLocated(), w.GetJulianDayLocated(), 0);
   m_Clock[2] = ClockAt(w.GetYearExamined(), w.GetJulianDayExamined(), 0);
@@ -307,9 +307,9 @@ void CWreckReportDlg::Display() {
   m_pObservedTime->SetClock(&m_Clock[0]);
   m_pLocated->SetClock(&m_Clock[1]);
   m_pExamined->SetClock(&m_Clock[2]);
-  m_pArea->setText(Q(w.GetGeneralArea()));
+  m_pArea->setText(WreckReportDlgQ(w.GetGeneralArea()));
   m_pDebrisLength->SetReal(w.GetDebrisLength());
-  m_pDebrisDirection->SetAngle(w.GetDebrisDirection() * kDegToRad);
+  m_pDebrisDirection->SetAngle(w.GetDebrisDirection() * kWreckReportDlgDegToRad);
   OnEchoSounderCheck();
   OnTidesCheck();
   m_Shown = Current();
@@ -356,7 +356,7 @@ void CWreckReportDlg::Save() {
   const Shown now = Current();
   const Shown& was = m_Shown;
   auto degrees = [](const CEditAngle* edit) {
-    return static_cast<float>(edit->GetAngle() / kDegToRad);
+    return static_cast<float>(edit->GetAngle() / kWreckReportDlgDegToRad);
   };
   if (now.exactWidth != was.exactWidth) w.SetExactWidth(now.exactWidth == 1);
   if (now.exactHeight != was.exactHeight) w.SetExactHeight(now.exactHeight == 1);

@@ -30,14 +30,14 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+constexpr double kRouteReplayDeg = M_PI / 180.0;
 constexpr double kMetresPerNm = 1852.0;
 
 // ddmm.mmmm and the hemisphere as radians.
 double Angle(const std::string& value, const std::string& hemisphere, int degreeDigits) {
   const double degrees = std::stod(value.substr(0, size_t(degreeDigits)));
   const double minutes = std::stod(value.substr(size_t(degreeDigits)));
-  const double v = (degrees + minutes / 60.0) * kDeg;
+  const double v = (degrees + minutes / 60.0) * kRouteReplayDeg;
   return hemisphere == "S" || hemisphere == "W" ? -v : v;
 }
 
@@ -121,7 +121,9 @@ std::vector<std::vector<double>> RunTool(const std::string& command,
   return out;
 }
 
-std::string Degrees(const tagXY& p) { return Format("%.15f %.15f", p.y / kDeg, p.x / kDeg); }
+std::string Degrees(const tagXY& p) {
+  return Format("%.15f %.15f", p.y / kRouteReplayDeg, p.x / kRouteReplayDeg);
+}
 
 // The sailing method's answers from outside: range and azimuth between two
 // positions, and the position and azimuth at a distance along a line.
@@ -154,7 +156,8 @@ struct Sailing {
       const auto& v = answers[i];
       if (v.size() < 3) return out;
       // A rhumb line keeps its azimuth.
-      out.push_back({{v[1] * kDeg, v[0] * kDeg}, rhumb ? std::get<1>(lines[i]) : v[2]});
+      out.push_back(
+          {{v[1] * kRouteReplayDeg, v[0] * kRouteReplayDeg}, rhumb ? std::get<1>(lines[i]) : v[2]});
     }
     return out;
   }
@@ -188,7 +191,7 @@ std::vector<std::pair<double, double>> CrossTrack(const Sailing& sailing,
     const auto offsets = geodesic.Inverse(toPosition);
     if (offsets.size() != cases.size()) return {};
     for (size_t i = 0; i < cases.size(); ++i) {
-      const double angle = (offsets[i].first - feet[i].second) * kDeg;
+      const double angle = (offsets[i].first - feet[i].second) * kRouteReplayDeg;
       along[i] += offsets[i].second * std::cos(angle);
       cross[i] = offsets[i].second * std::sin(angle);
     }
@@ -328,7 +331,7 @@ void RouteReplay::Replay(const ReplayCase& c) {
   for (const RoutePoint& p : kRoute) {
     CWaypoint w;
     w.m_sName = p.name;
-    w.m_Position = {p.lon * kDeg, p.lat * kDeg};
+    w.m_Position = {p.lon * kRouteReplayDeg, p.lat * kRouteReplayDeg};
     w.m_dArrivalRadius = 0.05;
     route.AppendWaypoint(w);
   }
@@ -430,13 +433,13 @@ void RouteReplay::Replay(const ReplayCase& c) {
   for (size_t i = 0; i < seen.size(); ++i) {
     const Snapshot& s = seen[i];
     const double range = rangeBearing[i].second;
-    const double bearing = std::fmod(rangeBearing[i].first + 360.0, 360.0) * kDeg;
+    const double bearing = std::fmod(rangeBearing[i].first + 360.0, 360.0) * kRouteReplayDeg;
     const auto [xte, along] = crossTrack[i];
     ASSERT_NE(s.range, DBL_MAX) << "update " << i;
     ASSERT_NE(s.xte, DBL_MAX) << "update " << i;
     worstRange.Take(std::fabs(s.range - range), i);
     // At the destination itself a bearing means nothing.
-    if (range > 1.0) worstBearing.Take(AngleBetween(s.bearing, bearing) / kDeg, i);
+    if (range > 1.0) worstBearing.Take(AngleBetween(s.bearing, bearing) / kRouteReplayDeg, i);
     worstXte.Take(std::fabs(s.xte - xte), i);
     worstXteShare.Take(std::fabs(s.xte - xte) / xteTolerance(along), i);
     // The alarm at 0.05 NM, away from the limit by more than the tolerance.
@@ -451,7 +454,7 @@ void RouteReplay::Replay(const ReplayCase& c) {
     return Format(
         "update %d bound for point %d: range %.3f m, bearing %.6f deg, XTE %.3f m; "
         "%s: %.3f m, %.6f deg, XTE %.3f m",
-        int(i), seen[i].pointBefore, seen[i].range, seen[i].bearing / kDeg, seen[i].xte,
+        int(i), seen[i].pointBefore, seen[i].range, seen[i].bearing / kRouteReplayDeg, seen[i].xte,
         sailing.rhumb ? "RhumbSolve" : "GeodSolve", rangeBearing[i].second,
         std::fmod(rangeBearing[i].first + 360.0, 360.0), crossTrack[i].first);
   };

@@ -182,7 +182,7 @@ class CStackingRecord : public QObject {
   std::vector<QPointer<QWidget>> m_order;
 };
 
-QAbstractButton* ButtonOf(QWidget* dialog, int id) {
+QAbstractButton* AlarmBoxesButtonOf(QWidget* dialog, int id) {
   if (auto* box = qobject_cast<CMessageBox*>(dialog)) {
     for (int i = 0; i < box->GetButtonCount(); ++i)
       if (box->GetButtonId(i) == id) return box->GetButton(i);
@@ -246,7 +246,7 @@ void CheckDialogAboveBoxes(CMainFrame* frame, const CStackingRecord& stack, QWid
   }
   stack.SaveScreen("zarn-dialog-over-alarms-" + name);
   if (before) before(w);
-  ClickWhereItShows(stack, ButtonOf(w, id));
+  ClickWhereItShows(stack, AlarmBoxesButtonOf(w, id));
   seen.closed = qttest::WaitFor([&] { return !dialog || !dialog->isVisible(); }, 10000);
   if (!seen.closed && dialog) {
     // Closed here, so that the test goes on.
@@ -316,9 +316,9 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
        IDCANCEL,
        [&](QWidget* w) {
          // "I Agree" takes its click too: Preview and Print show.
-         ClickWhereItShows(stack, ButtonOf(w, 19721));
-         EXPECT_TRUE(ButtonOf(w, 19721)->isChecked());
-         EXPECT_TRUE(ButtonOf(w, ID_FILE_PRINT_PREVIEW)->isVisible());
+         ClickWhereItShows(stack, AlarmBoxesButtonOf(w, 19721));
+         EXPECT_TRUE(AlarmBoxesButtonOf(w, 19721)->isChecked());
+         EXPECT_TRUE(AlarmBoxesButtonOf(w, ID_FILE_PRINT_PREVIEW)->isVisible());
        },
        "Tide Tables Print Preview"},
       {"restore-defaults", [&] { qttest::SendCommand(frame, ID_TOOLS_PROGRAM_OPTIONS); }, IDCANCEL,
@@ -326,11 +326,11 @@ TEST_F(NavFixture, EveryDialogTheMenusOpenStandsAboveTheAlarmBoxes) {
          qttest::OnNextModal([&](QWidget* w) {
            CheckDialogAboveBoxes(frame, stack, w, "restore-defaults-select", IDCANCEL, inner);
          });
-         ClickWhereItShows(stack, ButtonOf(sheet, 1006));
+         ClickWhereItShows(stack, AlarmBoxesButtonOf(sheet, 1006));
          EXPECT_TRUE(inner.closed) << "Restore Defaults";
          // Back in the sheet: it is on top again.
          ASSERT_TRUE(qttest::DeliverPostedEvents());
-         const QPoint at = ButtonOf(sheet, IDCANCEL)->mapToGlobal(QPoint(2, 2));
+         const QPoint at = AlarmBoxesButtonOf(sheet, IDCANCEL)->mapToGlobal(QPoint(2, 2));
          if (CMessageBox* box = frame->Boxes().GetBox(MB_ANCHOR_ALARM)) box->move(at);
          EXPECT_EQ(stack.WindowAt(at), sheet);
        }},

@@ -64,7 +64,7 @@ std::string Text(const CRect& r) {
 
 // The geographic position of a pixel of the view, the view being centred
 // on the chart.
-tagXY At(int x, int y) {
+tagXY ChartLabelsAt(int x, int y) {
   return charttest::MercatorGeoOfPixel(kChartWidth / 2 - kViewWidth / 2 + x,
                                        kChartHeight / 2 - kViewHeight / 2 + y);
 }
@@ -82,7 +82,7 @@ void AddScene(CMainFrame* frame) {
   for (const auto& p : points) {
     CWaypoint w;
     w.m_sName = p.name;
-    w.m_Position = At(p.x, p.y);
+    w.m_Position = ChartLabelsAt(p.x, p.y);
     route.AppendWaypoint(w);
   }
   ProgramLists().routes.AddRoute(&route);
@@ -95,7 +95,7 @@ void AddScene(CMainFrame* frame) {
     const long mmsi = 366000000 + t;
     const int x = t % 5 == 0 ? 430 + (t * 13) % 80 : 40 + (t * 389) % (kViewWidth - 80);
     const int y = t % 5 == 0 ? 190 + (t * 29) % 220 : 40 + (t * 211) % (kViewHeight - 80);
-    const tagXY p = At(x, y);
+    const tagXY p = ChartLabelsAt(x, y);
     ais->Decode(
         aislines::PositionReport(mmsi, p.x, p.y, (t * 37) % 360, (t * 37) % 360, 9.5).c_str(), 1);
     if (t % 3 == 0)
@@ -106,7 +106,7 @@ void AddScene(CMainFrame* frame) {
   CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
-  vessel->SetPosition(At(455, 240));
+  vessel->SetPosition(ChartLabelsAt(455, 240));
 }
 
 // Every label drawn is clear of the others and of every symbol but its own
@@ -173,7 +173,7 @@ void AddOtherLayers(CMainFrame* frame, CZARNDoc* doc) {
   for (const auto& d : streams) {
     TidalDiamondDef rec;
     rec.m_Name = rec.m_Letter = d.letter;
-    rec.m_Position = At(d.x, d.y);
+    rec.m_Position = ChartLabelsAt(d.x, d.y);
     rec.m_nShown = 1;
     rec.m_dDirection = d.direction;
     rec.m_dRate = d.rate;
@@ -195,7 +195,7 @@ void AddOtherLayers(CMainFrame* frame, CZARNDoc* doc) {
     s.number = p.number;
     s.name = p.name;
     s.country = "USA";
-    const tagXY at = At(p.x, p.y);
+    const tagXY at = ChartLabelsAt(p.x, p.y);
     s.longitude = Degrees(at.x);
     s.latitude = Degrees(at.y);
     s.zone = 500;
@@ -217,13 +217,13 @@ void AddOtherLayers(CMainFrame* frame, CZARNDoc* doc) {
   for (int i = 0; i < 24; ++i) {
     const int x = i < 4 ? (i % 2 ? 6 : kViewWidth - 6) : 30 + (i * 347) % (kViewWidth - 60);
     const int y = i < 4 ? 60 + 120 * i : 30 + (i * 173) % (kViewHeight - 60);
-    wrecks->Add(MakeWreck(100 + i, names[i % 6], At(x, y)));
+    wrecks->Add(MakeWreck(100 + i, names[i % 6], ChartLabelsAt(x, y)));
   }
   wrecks->SetLabelMode(LABEL_RIGHT);
   wrecks->SetDisplay(true);
 
   CDivider divider;
-  const tagXY e0 = At(380, 230), e1 = At(560, 280);
+  const tagXY e0 = ChartLabelsAt(380, 230), e1 = ChartLabelsAt(560, 280);
   divider.SetEndPoint(&e0, 0);
   divider.SetEndPoint(&e1, 1);
   divider.SetDisplayCoordinates(1, 0);
@@ -234,8 +234,8 @@ void AddOtherLayers(CMainFrame* frame, CZARNDoc* doc) {
   ebls->RemoveAll();
   ASSERT_EQ(ebls->AddNew(), 1);
   tagEBLPoint a, b;
-  a.position = At(455, 240);
-  b.position = At(560, 190);
+  a.position = ChartLabelsAt(455, 240);
+  b.position = ChartLabelsAt(560, 190);
   ASSERT_EQ(ebls->AddPoint(&a, ebls->GetCount()), 1);
   ASSERT_EQ(ebls->AddPoint(&b, ebls->GetCount()), 1);
 
@@ -516,22 +516,22 @@ TEST_F(ChartWindowFixture, TheAnchorCircleLetsTheChartShowThroughDayDuskAndNight
   CZARNView* view = View(doc);
   CWaypoint named;
   named.m_sName = "SWINGING ROOM";
-  named.m_Position = At(395, 290);
+  named.m_Position = ChartLabelsAt(395, 290);
   ProgramLists().waypoints.Add(&named);
   CVessel* vessel = &frame->Model().Vessel();
   vessel->SetActive(1);
   vessel->SetValid(1);
-  vessel->SetPosition(At(455, 240));
+  vessel->SetPosition(ChartLabelsAt(455, 240));
   vessel->CreateGdiObjects(1, 1);
   vessel->SetShowAnchorAlarm(1);
   ASSERT_TRUE(qttest::DeliverPostedEvents());
   view->repaint();
   CPoint centre, edge;
-  ASSERT_EQ(doc->GeoToClient(At(455, 240), &centre, false), 1);
-  ASSERT_EQ(doc->GeoToClient(At(455, 120), &edge, false), 1);
+  ASSERT_EQ(doc->GeoToClient(ChartLabelsAt(455, 240), &centre, false), 1);
+  ASSERT_EQ(doc->GeoToClient(ChartLabelsAt(455, 120), &edge, false), 1);
   const int r = std::abs(edge.y - centre.y);  // 120 pixels
   double metres = 0;
-  const tagXY a = At(455, 240), b = At(455, 120);
+  const tagXY a = ChartLabelsAt(455, 240), b = ChartLabelsAt(455, 120);
   GetProgramGeodesy()->GetRangeBearing(&a, &b, &metres, nullptr, nullptr, RHUMB_LINE);
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);
   for (const int palette : {ID_PALETTE_DAY, ID_PALETTE_TWILIGHT, ID_PALETTE_NIGHT}) {
@@ -607,7 +607,7 @@ TEST_F(ChartWindowFixture, TheActiveWaypointIsSailedAsARoutesPointIs) {
   for (const bool active : {false, true}) {
     CWaypoint w;
     w.m_sName = active ? "STEERED TO" : "PASSED BY";
-    w.m_Position = At(active ? 300 : 500, 250);
+    w.m_Position = ChartLabelsAt(active ? 300 : 500, 250);
     w.m_bActive = active ? 1 : 0;
     ProgramLists().waypoints.Add(&w);
   }
@@ -617,7 +617,7 @@ TEST_F(ChartWindowFixture, TheActiveWaypointIsSailedAsARoutesPointIs) {
   for (const bool active : {false, true}) {
     SCOPED_TRACE(active ? "active" : "not active");
     CPoint at;
-    ASSERT_EQ(doc->GeoToClient(At(active ? 300 : 500, 250), &at, false), 1);
+    ASSERT_EQ(doc->GeoToClient(ChartLabelsAt(active ? 300 : 500, 250), &at, false), 1);
     bool vital = false;
     for (const CLabelPlacer::Ranked& r : view->GetLabelPlacer().RankedSymbols())
       vital = vital || (r.importance == SYMBOL_VITAL && r.box.PtInRect(at));
@@ -722,8 +722,8 @@ void AddCrowd(CMainFrame* frame) {
   // (a fortieth of them in it at 1:1, a third at 1/5).
   CAis* ais = &frame->Model().Ais();
   for (int t = 50; t < 500; ++t) {
-    const tagXY p =
-        At(kViewWidth / 2 - 4000 + (t * 389) % 8000, kViewHeight / 2 - 2800 + (t * 211) % 5600);
+    const tagXY p = ChartLabelsAt(kViewWidth / 2 - 4000 + (t * 389) % 8000,
+                                  kViewHeight / 2 - 2800 + (t * 211) % 5600);
     ais->Decode(
         aislines::PositionReport(366000000 + t, p.x, p.y, (t * 37) % 360, (t * 37) % 360, 9.5)
             .c_str(),
@@ -734,13 +734,13 @@ void AddCrowd(CMainFrame* frame) {
   for (int i = 0; i < 784; ++i) {
     const double a = i * 2.39996, r = 250.0 * std::sqrt((i + 0.5) / 784.0);
     wrecks->Add(MakeWreck(1000 + i, "WRECK " + std::to_string(i),
-                          At(455 + int(r * std::cos(a)), 240 + int(r * std::sin(a)))));
+                          ChartLabelsAt(455 + int(r * std::cos(a)), 240 + int(r * std::sin(a)))));
   }
   // Making way south-east, its predictor across the route's legs.
   CVessel* vessel = &frame->Model().Vessel();
   vessel->SetSOG(7.5);
   vessel->SetCOG(2.3);
-  *vessel->GetPredictedPosition(0) = At(560, 330);
+  *vessel->GetPredictedPosition(0) = ChartLabelsAt(560, 330);
 }
 
 // No label stands across the vessel's predictor line (its points sampled
@@ -1079,7 +1079,7 @@ TEST_F(ChartWindowFixture, ABusyPictureHidesNoVitalSymbolAndKeepsFiguresNear) {
          {ZOOM_LEVEL_9, ZOOM_LEVEL_10, ZOOM_LEVEL_11, ZOOM_LEVEL_12, ZOOM_LEVEL_13}) {
       SCOPED_TRACE(std::string(name) + " zoom " + std::to_string(int(zoom)));
       doc->Zoom(zoom);
-      const tagXY centre = At(kViewWidth / 2, kViewHeight / 2);
+      const tagXY centre = ChartLabelsAt(kViewWidth / 2, kViewHeight / 2);
       view->CentreOnPosition(&centre);
       ASSERT_TRUE(qttest::DeliverPostedEvents());
       view->repaint();
@@ -1152,12 +1152,13 @@ TEST_F(ChartWindowFixture, CrowdedWreckFlagsAreThinnedWithACount) {
   CZARNView* view = View(doc);
   CWreckList* wrecks = &frame->Model().WrecksShown();
   wrecks->RemoveAll();
-  for (int i = 0; i < 5; ++i) wrecks->Add(MakeWreck(200 + i, "KEEL", At(300 + i, 200 + i)));
-  wrecks->Add(MakeWreck(210, "ALBATROSS", At(700, 400)));
+  for (int i = 0; i < 5; ++i)
+    wrecks->Add(MakeWreck(200 + i, "KEEL", ChartLabelsAt(300 + i, 200 + i)));
+  wrecks->Add(MakeWreck(210, "ALBATROSS", ChartLabelsAt(700, 400)));
   for (int i = 0; i < 200; ++i)  // a crowd on a spiral
     wrecks->Add(MakeWreck(300 + i, "SPIRAL",
-                          At(480 + int(80 * std::sqrt(i / 200.0) * std::cos(i * 2.4)),
-                             270 + int(80 * std::sqrt(i / 200.0) * std::sin(i * 2.4)))));
+                          ChartLabelsAt(480 + int(80 * std::sqrt(i / 200.0) * std::cos(i * 2.4)),
+                                        270 + int(80 * std::sqrt(i / 200.0) * std::sin(i * 2.4)))));
   wrecks->SetLabelMode(LABEL_RIGHT);
   wrecks->SetDisplay(true);
   ASSERT_TRUE(qttest::DeliverPostedEvents());
@@ -1208,7 +1209,7 @@ TEST_F(ChartWindowFixture, ABusyPicturePrintsStackedAsOnScreenWithNoLabelOverASy
   AddScene(frame);
   AddOtherLayers(frame, doc);
   AddCrowd(frame);
-  const tagXY centre = At(kViewWidth / 2, kViewHeight / 2);
+  const tagXY centre = ChartLabelsAt(kViewWidth / 2, kViewHeight / 2);
   view->CentreOnPosition(&centre);
   ASSERT_TRUE(qttest::DeliverPostedEvents());
   if (!CPaletteCommands::Of(frame)) new CPaletteCommands(frame);

@@ -26,13 +26,14 @@
 
 namespace {
 
-constexpr int kChartWidth = 2000;
-constexpr int kChartHeight = 1400;
-constexpr int kViewWidth = 960;
-constexpr int kViewHeight = 540;
+constexpr int kChartRedrawPixelsChartWidth = 2000;
+constexpr int kChartRedrawPixelsChartHeight = 1400;
+constexpr int kChartRedrawPixelsViewWidth = 960;
+constexpr int kChartRedrawPixelsViewHeight = 540;
 
 void AddObjects(CMainFrame* frame) {
-  busychart::AddObjects(frame, {kChartWidth, kChartHeight, kViewWidth, kViewHeight});
+  busychart::AddObjects(frame, {kChartRedrawPixelsChartWidth, kChartRedrawPixelsChartHeight,
+                                kChartRedrawPixelsViewWidth, kChartRedrawPixelsViewHeight});
 }
 
 QImage Draw(CZARNView* view) {
@@ -85,10 +86,11 @@ std::string CompareWithRecorded(const QImage& drawn, const std::string& name) {
 }  // namespace
 
 TEST_F(ChartWindowFixture, BusyChartDrawsAsRecordedInDayAndNightPalettes) {
-  CZARNDoc* doc = OpenBusyChart(kChartWidth, kChartHeight, kViewWidth, kViewHeight);
+  CZARNDoc* doc = OpenBusyChart(kChartRedrawPixelsChartWidth, kChartRedrawPixelsChartHeight,
+                                kChartRedrawPixelsViewWidth, kChartRedrawPixelsViewHeight);
   ASSERT_NE(doc, nullptr);
   CZARNView* view = View(doc);
-  CPoint centre(kChartWidth / 2, kChartHeight / 2);
+  CPoint centre(kChartRedrawPixelsChartWidth / 2, kChartRedrawPixelsChartHeight / 2);
   AddObjects(frame);
   ASSERT_TRUE(qttest::DeliverPostedEvents());
   ASSERT_EQ(ProgramLists().waypoints.GetCount(), 1000);
@@ -96,7 +98,7 @@ TEST_F(ChartWindowFixture, BusyChartDrawsAsRecordedInDayAndNightPalettes) {
   ASSERT_EQ(frame->Model().Ais().GetNoTargets(), 200);
 
   const QImage day = Draw(view);
-  ASSERT_EQ(day.size(), QSize(kViewWidth, kViewHeight));
+  ASSERT_EQ(day.size(), QSize(kChartRedrawPixelsViewWidth, kChartRedrawPixelsViewHeight));
   EXPECT_EQ(CompareWithRecorded(day, "busy-chart-day.png"), "");
   // A second redraw with nothing changed draws the same, from the chart's
   // kept picture.
@@ -105,7 +107,7 @@ TEST_F(ChartWindowFixture, BusyChartDrawsAsRecordedInDayAndNightPalettes) {
   EXPECT_EQ(view->GetChartPictureBuilds(), builds);
   // Away and back (further than the kept picture is moved at 1:1): the
   // picture made again draws the same.
-  CPoint away(kChartWidth / 2 + 511, kChartHeight / 2 - 297);
+  CPoint away(kChartRedrawPixelsChartWidth / 2 + 511, kChartRedrawPixelsChartHeight / 2 - 297);
   doc->SetCentre(&away);
   Draw(view);
   doc->SetCentre(&centre);

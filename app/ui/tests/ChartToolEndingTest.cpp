@@ -35,7 +35,7 @@ namespace {
 using namespace chartmouse;
 using namespace chartcommands;
 
-bool Near(const tagXY& a, const tagXY& b) {
+bool ChartToolEndingNear(const tagXY& a, const tagXY& b) {
   return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9;
 }
 
@@ -173,7 +173,8 @@ TEST_F(ChartToolEnding, ARouteBeingDrawnIsKeptByEveryCommandThatEndsTheTool) {
       ASSERT_NE(route, nullptr);
       ASSERT_EQ(route->GetCount(), clicks);
       for (int n = 1; n <= clicks; ++n)
-        EXPECT_TRUE(Near(route->GetRouteWaypoint(n)->m_Waypoint.m_Position, placed[size_t(n - 1)]))
+        EXPECT_TRUE(ChartToolEndingNear(route->GetRouteWaypoint(n)->m_Waypoint.m_Position,
+                                        placed[size_t(n - 1)]))
             << n;
       if (GetChartToolState() != CHART_TOOL_NONE) view->CancelTool();
     }
@@ -202,7 +203,8 @@ TEST_F(ChartToolEnding, ABoundaryBeingDrawnKeepsThreeMarksOrGoes) {
     const CBoundary* boundary = boundaries->GetBoundary(1);
     ASSERT_EQ(boundary->GetCount(), clicks);
     for (int n = 1; n <= clicks; ++n)
-      EXPECT_TRUE(Near(boundary->GetMark(n)->m_Position, placed[size_t(n - 1)])) << n;
+      EXPECT_TRUE(ChartToolEndingNear(boundary->GetMark(n)->m_Position, placed[size_t(n - 1)]))
+          << n;
   }
 }
 
@@ -401,8 +403,8 @@ TEST_F(ChartToolEnding, AnEblEndedByADoubleClickHasNoZeroLengthLeg) {
   tagEBLPoint first, last;
   ASSERT_EQ(ebls->GetPoint(&first, 1, 1), 1);
   ASSERT_EQ(ebls->GetPoint(&last, 2, 1), 1);
-  EXPECT_TRUE(Near(first.position, Geo(200, 200)));
-  EXPECT_TRUE(Near(last.position, Geo(450, 200)));
+  EXPECT_TRUE(ChartToolEndingNear(first.position, Geo(200, 200)));
+  EXPECT_TRUE(ChartToolEndingNear(last.position, Geo(450, 200)));
 }
 
 // With no tool running a double click opens a chart note (not a correction)

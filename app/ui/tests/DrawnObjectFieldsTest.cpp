@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
+constexpr double kDrawnObjectFieldsDeg = 3.14159265358979323846 / 180.0;
 
 tagXY At(double x, double y) { return charttest::MercatorGeoOfPixel(x, y); }
 
@@ -48,7 +48,7 @@ void AddAisTarget(CMainFrame* frame, unsigned long mmsi, const tagXY& p, int cou
 // A radar's target list line (TLL) for target n at p, as a radar sends it.
 std::string Tll(int n, const tagXY& p) {
   auto ddmm = [](double radians, const char* format) {
-    const double d = std::fabs(radians) / kDeg;
+    const double d = std::fabs(radians) / kDrawnObjectFieldsDeg;
     const int whole = int(d);
     return Format(format, whole, (d - whole) * 60.0);
   };

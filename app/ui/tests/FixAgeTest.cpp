@@ -31,10 +31,10 @@ using namespace navframe;
 
 namespace {
 
-constexpr int kPortTimeout = 6;   // seconds: the port's "Timeout Interval"
-constexpr int64_t kStepMs = 500;  // between two lines of the receiver
+constexpr int kFixAgePortTimeout = 6;  // seconds: the port's "Timeout Interval"
+constexpr int64_t kStepMs = 500;       // between two lines of the receiver
 
-std::string Nmea(const std::string& body) {
+std::string FixAgeNmea(const std::string& body) {
   unsigned x = 0;
   for (char c : body) x ^= static_cast<unsigned char>(c);
   return "$" + body + Format("*%02X\r\n", x);
@@ -44,12 +44,12 @@ std::string Utc(int n) { return Format("1015%02d.00", n % 60); }
 
 // The receiver 50 deg N 1 deg 17.766' W, latitude minutes as given.
 std::string Gga(int n, double latMinutes, int quality) {
-  return Nmea(Format("GPGGA,%s,50%07.4f,N,00117.7660,W,%d,08,0.9,12.0,M,47.3,M,,", Utc(n).c_str(),
-                     latMinutes, quality));
+  return FixAgeNmea(Format("GPGGA,%s,50%07.4f,N,00117.7660,W,%d,08,0.9,12.0,M,47.3,M,,",
+                           Utc(n).c_str(), latMinutes, quality));
 }
 std::string Rmc(int n, double latMinutes, char mode) {
-  return Nmea(Format("GPRMC,%s,A,50%07.4f,N,00117.7660,W,5.2,000.0,131226,,,%c", Utc(n).c_str(),
-                     latMinutes, mode));
+  return FixAgeNmea(Format("GPRMC,%s,A,50%07.4f,N,00117.7660,W,5.2,000.0,131226,,,%c",
+                           Utc(n).c_str(), latMinutes, mode));
 }
 double Lat(double latMinutes) { return (50.0 + latMinutes / 60.0) * kDeg; }
 
@@ -81,14 +81,14 @@ struct FixAge : NavFixture {
     console = frame->Bars().GetConsoleBar();
     ASSERT_NE(console, nullptr);
     dev = AddPort(n);
-    CSettingsStore::WriteInt(Format("COM%02u", n).c_str(), "TimeoutInterval", kPortTimeout);
+    CSettingsStore::WriteInt(Format("COM%02u", n).c_str(), "TimeoutInterval", kFixAgePortTimeout);
     frame->Model().Gps().SetPortNo(int(n));
     frame->show();
     frame->Devices().ConnectGps();
     frame->Devices().StartPorts();
     port = frame->Model().FindPortByNumber(n);
     ASSERT_NE(port, nullptr);
-    port->SetTimeoutInterval(kPortTimeout);
+    port->SetTimeoutInterval(kFixAgePortTimeout);
     sent = std::make_unique<CSentToPort>(dev, port);
     frame->StartTimers();
   }
@@ -142,11 +142,11 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
         quiet = quiet && !BoxOpen() && !frame->Model().Vessel().IsAutoDRMode();
         return std::fabs(VesselLat() - Lat(rmcLat)) < 1e-9;
       },
-      kPortTimeout + 2));
+      kFixAgePortTimeout + 2));
   const double followedAfter = Seconds(ggaStopped);
   std::printf("RMC alone followed %.1f s after the last GGA (time-out %d s)\n", followedAfter,
-              kPortTimeout);
-  EXPECT_LT(followedAfter, kPortTimeout);
+              kFixAgePortTimeout);
+  EXPECT_LT(followedAfter, kFixAgePortTimeout);
   EXPECT_TRUE(quiet);
   // The age is the RMC fix's: young again.
   ASSERT_TRUE(Feed([&] { return Rmc(epoch++, lat += 0.01, 'A'); },
@@ -174,17 +174,18 @@ TEST_F(FixAge, RmcAloneIsFollowedAndEstimatedPositionsAreNoFix) {
              }
              return BoxOpen();
            },
-           kPortTimeout + 4));
+           kFixAgePortTimeout + 4));
   const double boxAfter = Seconds(lastFix);
   std::printf("estimated positions only: box %.1f s after the last fix\n", boxAfter);
-  EXPECT_GE(boxAfter, kPortTimeout - 0.5);
-  EXPECT_LT(boxAfter, kPortTimeout + 2.5);
+  EXPECT_GE(boxAfter, kFixAgePortTimeout - 0.5);
+  EXPECT_LT(boxAfter, kFixAgePortTimeout + 2.5);
   ASSERT_GE(ages.size(), 4u);
-  EXPECT_GT(ages.back(), kPortTimeout - 2.0) << testing::PrintToString(ages);
+  EXPECT_GT(ages.back(), kFixAgePortTimeout - 2.0) << testing::PrintToString(ages);
   for (size_t i = 1; i < ages.size(); ++i) EXPECT_GE(ages[i], ages[i - 1]) << i;
   EXPECT_EQ(statuses.back(), "Estimated Position");
   EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
-  EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(), kPortTimeout - 0.5);
+  EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(),
+            kFixAgePortTimeout - 0.5);
   ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 20000));
   EXPECT_EQ(console->GetAgeText().rfind("DR Mode Age: ", 0), 0u) << console->GetAgeText();
   // From the last fix at 5.2 kn north, never the estimated position.
@@ -214,14 +215,15 @@ TEST_F(FixAge, GpsFallingSilentOnAPortThatGoesOnWithAisIsTimedOut) {
 
   // The GPS lines stop; the AIS lines go on, so the port never falls silent.
   const int64_t gpsStopped = Now();
-  ASSERT_TRUE(Feed([&] { return ais; }, [&] { return BoxOpen(); }, kPortTimeout + 4));
+  ASSERT_TRUE(Feed([&] { return ais; }, [&] { return BoxOpen(); }, kFixAgePortTimeout + 4));
   const double boxAfter = Seconds(gpsStopped);
   std::printf("GPS silent beside AIS: box %.1f s after the last GPS line\n", boxAfter);
-  EXPECT_GE(boxAfter, kPortTimeout - 0.5);
-  EXPECT_LT(boxAfter, kPortTimeout + 2.5);
+  EXPECT_GE(boxAfter, kFixAgePortTimeout - 0.5);
+  EXPECT_LT(boxAfter, kFixAgePortTimeout + 2.5);
   EXPECT_EQ(frame->Model().FindPortByNumber(52)->IsTimedOut(), 0u);
   EXPECT_TRUE(frame->Model().Vessel().IsAutoDRMode());
-  EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(), kPortTimeout - 0.5);
+  EXPECT_GE(GetCurrentTimeValue() - frame->Model().Vessel().GetDRStartTime(),
+            kFixAgePortTimeout - 0.5);
   ASSERT_TRUE(qttest::WaitFor([&] { return console->GetStatusText() == "No Position"; }, 20000));
   EXPECT_EQ(frame->Model().Ais().GetNoTargets(), 1);
 
@@ -279,11 +281,11 @@ TEST_F(ArpaPort, RadarTargetsOnTheArpaPortAreDrawnPickedAndTimedOut) {
 
   const tagXY tllAt = chartmouse::Geo(300, 250);
   const std::string tll =
-      Nmea("RATLL,12," + Ddmm(tllAt.y, 2) + (tllAt.y < 0 ? ",S," : ",N,") + Ddmm(tllAt.x, 3) +
-           (tllAt.x < 0 ? ",W" : ",E") + ",PILOT,154125.00,T,");
+      FixAgeNmea("RATLL,12," + Ddmm(tllAt.y, 2) + (tllAt.y < 0 ? ",S," : ",N,") + Ddmm(tllAt.x, 3) +
+                 (tllAt.x < 0 ? ",W" : ",E") + ",PILOT,154125.00,T,");
   // 2.5 km due east of the vessel, tracked.
-  const std::string ttm =
-      Nmea(Format("RATTM,05,%.3f,090.0,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A", 2500.0 / 1852.0));
+  const std::string ttm = FixAgeNmea(
+      Format("RATTM,05,%.3f,090.0,T,7.5,247.3,T,0.2,3.5,N,,T,,154125.00,A", 2500.0 / 1852.0));
 
   // "ARPA Enable Input" off: the lines are not taken.
   ASSERT_TRUE(radar.Send(tll + ttm));

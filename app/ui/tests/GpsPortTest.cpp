@@ -44,7 +44,7 @@ const char* const kFixes[] = {
     "$GPGGA,101501.00,5045.8050,N,00117.7650,W,1,08,0.9,12.0,M,47.3,M,,*42\r\n",
 };
 
-void Click(QWidget* window, int id) {
+void GpsPortClick(QWidget* window, int id) {
   auto* button = window->findChild<QPushButton*>(QString::number(id));
   ASSERT_NE(button, nullptr) << id;
   button->click();
@@ -97,15 +97,15 @@ class CStartUpDriver {
       ASSERT_NE(device, nullptr);
       device->setEditText(QString::fromStdString(m_device));
       m_added = true;
-      Click(add, IDOK);
+      GpsPortClick(add, IDOK);
     } else if (!m_added && !m_device.empty()) {
       // The port setup (the dialog or the sheet): "Add port" first.
       m_done.insert(modal);
-      Click(modal, kAddPortButtonId);
+      GpsPortClick(modal, kAddPortButtonId);
       m_done.erase(modal);
     } else {
       m_done.insert(modal);
-      Click(modal, IDOK);
+      GpsPortClick(modal, IDOK);
     }
   }
   std::function<int(const std::string&)> m_answer;
@@ -225,7 +225,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
     qttest::SaveScreenshot(w, "zarn-devices-gps-port");
     QWidget* gpsPage = w->findChild<QWidget*>(QString::number(7023));
     ASSERT_NE(gpsPage, nullptr);
-    Click(gpsPage, 5374);
+    GpsPortClick(gpsPage, 5374);
     monitorShown =
         qttest::WaitFor([&] { return frame->Devices().GetSentenceMonitor()->isVisible(); }, 10000);
     // The monitor belongs to the sheet while it is open, and its OK takes a
@@ -237,7 +237,7 @@ TEST_F(GpsPortFixture, DevicesPageChoosesTheGpsPortAndASilentGpsIsSeenSecondBySe
     QTest::mouseClick(monitor->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       ok->mapTo(monitor, ok->rect().center()));
     monitorClosedByItsOk = qttest::WaitFor([&] { return !monitor->isVisible(); }, 10000);
-    Click(w, IDOK);
+    GpsPortClick(w, IDOK);
   });
   ASSERT_TRUE(qttest::SendCommand(frame, ID_TOOLS_DEVICES));
   ASSERT_GE(offered.size(), 2u);

@@ -84,7 +84,7 @@
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kNumberFieldsDeg = 0.017453292519943295;
 
 // Answers the program's message boxes while it lives, keeping their texts:
 // No, else Cancel, else OK, so that a question changes nothing.
@@ -660,7 +660,7 @@ TEST(NumberFields, RouteToleranceThatIsNoNumberIsRefusedAndTheRouteKeepsItsToler
     for (int i = 1; i <= 2; ++i) {
       CWaypoint p;
       p.m_sName = "R1.WP" + std::to_string(i);
-      p.m_Position = {-71.4 * kDeg, (41.4 + 0.1 * i) * kDeg};
+      p.m_Position = {-71.4 * kNumberFieldsDeg, (41.4 + 0.1 * i) * kNumberFieldsDeg};
       route.AppendWaypoint(p);
     }
     route.UpdateLegs();
@@ -707,7 +707,7 @@ TEST(NumberFields, ArrivalRadiusRefusesWhatIsNoRadiusAndTakesARadius) {
     BoxAnswers boxes;
     CWaypoint w;
     w.m_sName = "WP1";
-    w.m_Position = {-71.0 * kDeg, 41.0 * kDeg};
+    w.m_Position = {-71.0 * kNumberFieldsDeg, 41.0 * kNumberFieldsDeg};
     w.m_dArrivalRadius = 0.5;
     uint8_t changed = 0, moved = 0;
     bool stayedOpen = false;
@@ -735,8 +735,8 @@ TEST(NumberFields, WreckSearchRadiusThatIsNoRadiusIsRefusedNotSearchedWhole) {
   for (const char* text : {"abc", "", "0", "1e9"}) {
     BoxAnswers boxes;
     CWreckList source, result;
-    result.SetLatitude(50.0 * kDeg);
-    result.SetLongitude(1.0 * kDeg);
+    result.SetLatitude(50.0 * kNumberFieldsDeg);
+    result.SetLongitude(1.0 * kNumberFieldsDeg);
     result.SetRadius(5.0);
     CWreckSearchByPositionDlg dlg;
     dlg.SetData(&source, &result);
@@ -759,9 +759,9 @@ TEST(NumberFields, WreckSearchRadiusThatIsNoRadiusIsRefusedNotSearchedWhole) {
 TEST(NumberFields, DrDriftTypedAsTextThatIsNoSpeedLeavesTheSogAndIsRefused) {
   BoxAnswers boxes;
   CVessel vessel;
-  vessel.SetPosition({-71.0 * kDeg, 41.0 * kDeg});
+  vessel.SetPosition({-71.0 * kNumberFieldsDeg, 41.0 * kNumberFieldsDeg});
   vessel.SetDRMode(1);
-  vessel.SetCourse(90 * kDeg);
+  vessel.SetCourse(90 * kNumberFieldsDeg);
   vessel.SetSpeed(6);
   double setDrift[2] = {0, 0.5};
   vessel.SetTidalSetDrift(setDrift);

@@ -49,13 +49,13 @@
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kPositionEntryDeg = 0.017453292519943295;
 
 // Answers the controls library's message boxes while it lives with OK,
 // keeping their texts (and a picture of the first as <shot>, when named).
-class BoxAnswers {
+class PositionEntryBoxAnswers {
  public:
-  explicit BoxAnswers(std::string shot) {
+  explicit PositionEntryBoxAnswers(std::string shot) {
     QObject::connect(&m_timer, &QTimer::timeout, [this, shot] {
       auto* box = qobject_cast<CMyMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
@@ -79,7 +79,7 @@ void Type(CEditAngle* edit, const std::string& text) {
   QApplication::sendEvent(edit, &out);
 }
 
-QPushButton* Button(QWidget* w, int id) { return FindControl<QPushButton>(w, id); }
+QPushButton* PositionEntryButton(QWidget* w, int id) { return FindControl<QPushButton>(w, id); }
 
 // What the user types, and the field the refusal must name (none: taken).
 struct Entry {
@@ -166,7 +166,7 @@ std::vector<PositionDialog> Dialogs() {
          for (int i = 1; i <= 2; ++i) {
            CWaypoint p;
            p.m_sName = "R1.WP" + std::to_string(i);
-           p.m_Position = {-71.4 * kDeg, (41.4 + 0.1 * i) * kDeg};
+           p.m_Position = {-71.4 * kPositionEntryDeg, (41.4 + 0.1 * i) * kPositionEntryDeg};
            route.AppendWaypoint(p);
          }
          route.UpdateLegs();
@@ -184,7 +184,7 @@ std::vector<PositionDialog> Dialogs() {
                    OnModal([](QWidget* m) { return IsSheetTitled(m, "Waypoint Properties"); },
                            script);
                    dynamic_cast<CRouteWaypointsPP*>(sheet->GetPage(1))->OnAdd();
-                   Button(sheet, IDOK)->click();
+                   PositionEntryButton(sheet, IDOK)->click();
                  });
          DisplayRouteProperties(r, &plan, &waypoints, &vessel, nullptr, nullptr, nullptr, &changed,
                                 nullptr, &routes, 1, nullptr);
@@ -200,7 +200,8 @@ std::vector<PositionDialog> Dialogs() {
          for (int i = 1; i <= 3; ++i) {
            CBoundaryMark m;
            m.m_sName = "BM" + std::to_string(i);
-           m.m_Position = {(-71.0 - 0.1 * i) * kDeg, (41.0 + 0.1 * (i % 2)) * kDeg};
+           m.m_Position = {(-71.0 - 0.1 * i) * kPositionEntryDeg,
+                           (41.0 + 0.1 * (i % 2)) * kPositionEntryDeg};
            boundary.AddMark(m);
          }
          uint8_t changed = 0;
@@ -215,7 +216,7 @@ std::vector<PositionDialog> Dialogs() {
                        },
                        script);
                    dynamic_cast<CBoundaryMarksPP*>(sheet->GetPage(1))->OnAdd();
-                   Button(sheet, IDOK)->click();
+                   PositionEntryButton(sheet, IDOK)->click();
                  });
          DisplayBoundaryProperties(&boundary, &list, &changed, nullptr);
          const bool added = boundary.GetCount() == 4;
@@ -227,7 +228,7 @@ std::vector<PositionDialog> Dialogs() {
          boundary.m_sName = "Shoal";
          CBoundaryMark mark;
          mark.m_sName = "M1";
-         mark.m_Position = {-71.0 * kDeg, 41.0 * kDeg};
+         mark.m_Position = {-71.0 * kPositionEntryDeg, 41.0 * kPositionEntryDeg};
          uint8_t changed = 0;
          qttest::OnNextModal(script);
          const int rc = DisplayBoundaryMarkProperties(&boundary, &mark, &changed);
@@ -236,7 +237,7 @@ std::vector<PositionDialog> Dialogs() {
       // The chart windows' Find Position.
       {"find-position", IDC_POSITION_LATITUDE, IDC_POSITION_LONGITUDE,
        [](auto script) {
-         tagXY position{-71.0 * kDeg, 41.0 * kDeg};
+         tagXY position{-71.0 * kPositionEntryDeg, 41.0 * kPositionEntryDeg};
          qttest::OnNextModal(script);
          const int rc = ShowPositionEntryDlg("Find Position On Chart", &position);
          return Stored(rc == 1, position);
@@ -247,13 +248,13 @@ std::vector<PositionDialog> Dialogs() {
          tagXY degrees{-71.0, 41.0};
          qttest::OnNextModal(script);
          const int rc = InputGeog("Enter Position", &degrees);
-         return Stored(rc == 1, {degrees.x * kDeg, degrees.y * kDeg});
+         return Stored(rc == 1, {degrees.x * kPositionEntryDeg, degrees.y * kPositionEntryDeg});
        }},
       // The vessel sheet's DR Mode page with dead reckoning on.
       {"dr-position", IDC_DR_LATITUDE, IDC_DR_LONGITUDE,
        [](auto script) {
          CVessel vessel;
-         vessel.SetPosition({-71.0 * kDeg, 41.0 * kDeg});
+         vessel.SetPosition({-71.0 * kPositionEntryDeg, 41.0 * kPositionEntryDeg});
          vessel.SetDRMode(1);
          COruk gps;
          CTidalDiamond diamonds;
@@ -277,23 +278,24 @@ std::vector<PositionDialog> Dialogs() {
       {"wreck-search-by-position", 1007, 1008,
        [](auto script) {
          CWreckList source, result;
-         result.SetLatitude(50.0 * kDeg);
-         result.SetLongitude(1.0 * kDeg);
+         result.SetLatitude(50.0 * kPositionEntryDeg);
+         result.SetLongitude(1.0 * kPositionEntryDeg);
          result.SetRadius(5.0);
          CWreckSearchByPositionDlg dlg;
          dlg.SetData(&source, &result);
          qttest::OnNextModal(script);
          const int rc = dlg.DoModal();
          const tagXY searched{result.GetLongitude(), result.GetLatitude()};
-         EXPECT_TRUE(rc == IDOK || (searched.x == 1.0 * kDeg && searched.y == 50.0 * kDeg));
+         EXPECT_TRUE(rc == IDOK || (searched.x == 1.0 * kPositionEntryDeg &&
+                                    searched.y == 50.0 * kPositionEntryDeg));
          return Stored(rc == IDOK, searched);
        }},
       {"wreck-report", 1007, 1008,
        [](auto script) {
          CWreck wreck;
          wreck.SetWgs84Flag(true);
-         wreck.SetWgs84PositionLatitude(50.0 * kDeg);
-         wreck.SetWgs84PositionLongitude(1.0 * kDeg);
+         wreck.SetWgs84PositionLatitude(50.0 * kPositionEntryDeg);
+         wreck.SetWgs84PositionLongitude(1.0 * kPositionEntryDeg);
          CWreckReportDlg dlg;
          dlg.SetWreck(wreck);
          qttest::OnNextModal(script);
@@ -313,7 +315,8 @@ TEST(KeyboardPositionDialogs, ImpossibleOrEmptyPositionsAreRefusedNamingTheField
       SCOPED_TRACE(std::string(dialog.name) + ", " + entry.what);
       // Pictures of the first refusal (95 N) of each dialog.
       const bool shots = &entry == &kEntries[0];
-      BoxAnswers boxes(shots ? std::string("zarn-position-refusal-") + dialog.name : "");
+      PositionEntryBoxAnswers boxes(shots ? std::string("zarn-position-refusal-") + dialog.name
+                                          : "");
       bool openAfterOk = false, fieldsFound = false;
       const std::optional<tagXY> stored = dialog.run([&](QWidget* w) {
         QWidget* fields = w;
@@ -322,16 +325,16 @@ TEST(KeyboardPositionDialogs, ImpossibleOrEmptyPositionsAreRefusedNamingTheField
         auto* lon = FindControl<CEditAngle>(fields, dialog.longitudeId);
         fieldsFound = lat && lon;
         if (!fieldsFound) {
-          Button(w, IDCANCEL)->click();
+          PositionEntryButton(w, IDCANCEL)->click();
           return;
         }
         Type(lat, entry.latitude);
         Type(lon, entry.longitude);
-        Button(w, IDOK)->click();
+        PositionEntryButton(w, IDOK)->click();
         openAfterOk = w->isVisible();
         if (openAfterOk) {
           if (shots) qttest::SaveScreenshot(w, std::string("zarn-position-refused-") + dialog.name);
-          Button(w, IDCANCEL)->click();
+          PositionEntryButton(w, IDCANCEL)->click();
         }
       });
       ASSERT_TRUE(fieldsFound);
@@ -344,8 +347,8 @@ TEST(KeyboardPositionDialogs, ImpossibleOrEmptyPositionsAreRefusedNamingTheField
         EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
         EXPECT_FALSE(openAfterOk);
         ASSERT_TRUE(stored.has_value());
-        EXPECT_NEAR(stored->y, 41.5 * kDeg, 1e-6);
-        EXPECT_NEAR(stored->x, -(71.0 + 20.0 / 60.0) * kDeg, 1e-6);
+        EXPECT_NEAR(stored->y, 41.5 * kPositionEntryDeg, 1e-6);
+        EXPECT_NEAR(stored->x, -(71.0 + 20.0 / 60.0) * kPositionEntryDeg, 1e-6);
       }
     }
   }
@@ -360,7 +363,7 @@ TEST(KeyboardPositionDialogs, PointsAddedByKeyboardStartEmpty) {
     const std::string name = dialog.name;
     if (name != "waypoint" && name != "route-point" && name != "boundary-mark-added") continue;
     SCOPED_TRACE(name);
-    BoxAnswers boxes("");
+    PositionEntryBoxAnswers boxes("");
     bool openAfterOk = false, fieldsFound = false;
     std::string shownLat = "?", shownLon = "?";
     const std::optional<tagXY> stored = dialog.run([&](QWidget* w) {
@@ -368,14 +371,14 @@ TEST(KeyboardPositionDialogs, PointsAddedByKeyboardStartEmpty) {
       auto* lon = FindControl<CEditAngle>(w, dialog.longitudeId);
       fieldsFound = lat && lon;
       if (!fieldsFound) {
-        Button(w, IDCANCEL)->click();
+        PositionEntryButton(w, IDCANCEL)->click();
         return;
       }
       shownLat = lat->GetText();
       shownLon = lon->GetText();
-      Button(w, IDOK)->click();
+      PositionEntryButton(w, IDOK)->click();
       openAfterOk = w->isVisible();
-      if (openAfterOk) Button(w, IDCANCEL)->click();
+      if (openAfterOk) PositionEntryButton(w, IDCANCEL)->click();
     });
     ASSERT_TRUE(fieldsFound);
     EXPECT_EQ(shownLat, "");
@@ -394,7 +397,7 @@ namespace {
 // records on course changes.
 int RunVesselSheet(int page, std::function<void(QWidget*)> script, CVessel* given = nullptr) {
   CVessel own;
-  own.SetPosition({-71.0 * kDeg, 41.0 * kDeg});
+  own.SetPosition({-71.0 * kPositionEntryDeg, 41.0 * kPositionEntryDeg});
   own.SetDRMode(1);
   CVessel& vessel = given ? *given : own;
   COruk gps;
@@ -417,8 +420,8 @@ int RunVesselSheet(int page, std::function<void(QWidget*)> script, CVessel* give
 int RunWreckReport(std::function<void(QWidget*)> script) {
   CWreck wreck;
   wreck.SetWgs84Flag(true);
-  wreck.SetWgs84PositionLatitude(50.0 * kDeg);
-  wreck.SetWgs84PositionLongitude(1.0 * kDeg);
+  wreck.SetWgs84PositionLatitude(50.0 * kPositionEntryDeg);
+  wreck.SetWgs84PositionLongitude(1.0 * kPositionEntryDeg);
   CWreckReportDlg dlg;
   dlg.SetWreck(wreck);
   qttest::OnNextModal(script);
@@ -454,20 +457,20 @@ TEST(KeyboardBearingFields, ImpossibleBearingsAreRefusedNamingTheField) {
   for (const Field& field : fields) {
     for (const auto& entry : entries) {
       SCOPED_TRACE(std::string(field.what) + ", " + entry.text);
-      BoxAnswers boxes("");
+      PositionEntryBoxAnswers boxes("");
       bool openAfterOk = false, found = false;
       const int rc = field.run([&](QWidget* page) {
         QWidget* window = page->window();
         auto* edit = FindControl<CEditAngle>(page, field.id);
         found = edit && edit->isEnabled();
         if (!found) {
-          Button(window, IDCANCEL)->click();
+          PositionEntryButton(window, IDCANCEL)->click();
           return;
         }
         Type(edit, entry.text);
-        Button(window, IDOK)->click();
+        PositionEntryButton(window, IDOK)->click();
         openAfterOk = window->isVisible();
-        if (openAfterOk) Button(window, IDCANCEL)->click();
+        if (openAfterOk) PositionEntryButton(window, IDCANCEL)->click();
       });
       ASSERT_TRUE(found);
       if (entry.refused) {
@@ -507,7 +510,7 @@ TEST(KeyboardPositionDialogs, AnUnknownDrPositionStartsEmptyAndIsAskedFor) {
     CVessel vessel;
     vessel.SetPosition({DBL_MAX, DBL_MAX});
     vessel.SetDRMode(c.drAtOpen ? 1 : 0);
-    BoxAnswers boxes("");
+    PositionEntryBoxAnswers boxes("");
     std::string shownLat = "?", shownLon = "?";
     bool openAfterOk = false, found = false;
     const int rc = RunVesselSheet(
@@ -519,7 +522,7 @@ TEST(KeyboardPositionDialogs, AnUnknownDrPositionStartsEmptyAndIsAskedFor) {
           auto* enable = FindControl<QCheckBox>(page, IDC_DR_ENABLE);
           found = lat && lon && enable;
           if (!found) {
-            Button(window, IDCANCEL)->click();
+            PositionEntryButton(window, IDCANCEL)->click();
             return;
           }
           // What the fields hold once dead reckoning is on (while it is off
@@ -529,9 +532,9 @@ TEST(KeyboardPositionDialogs, AnUnknownDrPositionStartsEmptyAndIsAskedFor) {
           shownLon = lon->text().toStdString();
           if (!c.latitude.empty()) Type(lat, c.latitude);
           if (!c.longitude.empty()) Type(lon, c.longitude);
-          Button(window, IDOK)->click();
+          PositionEntryButton(window, IDOK)->click();
           openAfterOk = window->isVisible();
-          if (openAfterOk) Button(window, IDCANCEL)->click();
+          if (openAfterOk) PositionEntryButton(window, IDCANCEL)->click();
         },
         &vessel);
     ASSERT_TRUE(found);
@@ -547,8 +550,8 @@ TEST(KeyboardPositionDialogs, AnUnknownDrPositionStartsEmptyAndIsAskedFor) {
     } else {
       EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
       EXPECT_EQ(rc, IDOK);
-      EXPECT_NEAR(vessel.GetPosition().y, 41.5 * kDeg, 1e-6);
-      EXPECT_NEAR(vessel.GetPosition().x, -(71.0 + 20.0 / 60.0) * kDeg, 1e-6);
+      EXPECT_NEAR(vessel.GetPosition().y, 41.5 * kPositionEntryDeg, 1e-6);
+      EXPECT_NEAR(vessel.GetPosition().x, -(71.0 + 20.0 / 60.0) * kPositionEntryDeg, 1e-6);
     }
   }
 }

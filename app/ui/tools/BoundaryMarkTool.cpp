@@ -6,12 +6,12 @@
 namespace {
 
 // What a cancel restores: the boundary (1-based) whose mark is moved, the mark and where it was.
-struct tagCancelData {
+struct tagBoundaryMarkCancelData {
   int editingBoundary = -1;
   int movingMark = -1;
   tagXY markStart{0, 0};
 };
-tagCancelData g_cancel;
+tagBoundaryMarkCancelData g_boundaryMarkCancel;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void CBoundaryMarkTool::Start(CChartToolView& view, int boundaryNumber, int mark
     boundary.Unchanged();
     return;
   }
-  tagCancelData& ctx = g_cancel;
+  tagBoundaryMarkCancelData& ctx = g_boundaryMarkCancel;
   ctx.editingBoundary = boundaryNumber;
   ctx.movingMark = markNumber;
   ctx.markStart = mark->m_Position;
@@ -37,7 +37,7 @@ void CBoundaryMarkTool::Start(CChartToolView& view, int boundaryNumber, int mark
 }
 
 void CBoundaryMarkTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
-  tagCancelData& ctx = g_cancel;
+  tagBoundaryMarkCancelData& ctx = g_boundaryMarkCancel;
   CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(ctx.editingBoundary);
   if (boundary && position)
     if (CObjectEdit<CBoundaryMark> mark = boundary->EditMark(ctx.movingMark))
@@ -47,7 +47,7 @@ void CBoundaryMarkTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* p
 }
 
 bool CBoundaryMarkTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
-  const tagCancelData& ctx = g_cancel;
+  const tagBoundaryMarkCancelData& ctx = g_boundaryMarkCancel;
   CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(ctx.editingBoundary);
   if (CObjectEdit<CBoundaryMark> mark =
           boundary ? boundary->EditMark(ctx.movingMark) : CObjectEdit<CBoundaryMark>())
@@ -59,11 +59,11 @@ bool CBoundaryMarkTool::OnMove(CChartToolView& view, CPoint, const tagXY& positi
 
 void CBoundaryMarkTool::OnCancel(CChartToolView& view) {
   // The mark goes back where it was.
-  const tagCancelData& ctx = g_cancel;
+  const tagBoundaryMarkCancelData& ctx = g_boundaryMarkCancel;
   if (CObjectEdit<CBoundary> boundary = Lists(view).boundaries.Edit(ctx.editingBoundary))
     if (CObjectEdit<CBoundaryMark> mark = boundary->EditMark(ctx.movingMark))
       mark->m_Position = ctx.markStart;
   RedrawViews(view);
 }
 
-void CBoundaryMarkTool::OnReset() { g_cancel = tagCancelData{}; }
+void CBoundaryMarkTool::OnReset() { g_boundaryMarkCancel = tagBoundaryMarkCancelData{}; }

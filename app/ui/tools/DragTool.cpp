@@ -8,11 +8,11 @@ namespace {
 
 // Where the drag began: the client point the button went down on, and the
 // chart's centre (chart pixels) then.
-struct tagCancelData {
+struct tagDragCancelData {
   CPoint dragStart;
   CPoint dragStartCentre;
 };
-tagCancelData g_cancel;
+tagDragCancelData g_dragCancel;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ void CDragTool::Start(CChartToolView& view, CPoint point) {
   SetChartToolState(CHART_TOOL_DRAG);
   view.SetCursorMode(CURSOR_DRAG);
   TakePointer(view);
-  tagCancelData& ctx = g_cancel;
+  tagDragCancelData& ctx = g_dragCancel;
   ctx.dragStart = point;
   if (CZARNDoc* doc = view.GetDocument(); doc && doc->IsValidChartLoaded())
     doc->GetCentre(&ctx.dragStartCentre);
@@ -31,7 +31,7 @@ bool CDragTool::OnDrag(CChartToolView& view, CPoint point, bool buttonDown) {
   if (!buttonDown || !doc || doc->GetVesselViewMode() == VESSEL_VIEW_VESSEL_FIXED) return true;
   view.SetCursorMode(CURSOR_DRAG);
   // The chart pixel under the cursor stays the one the button went down on.
-  const tagCancelData& ctx = g_cancel;
+  const tagDragCancelData& ctx = g_dragCancel;
   const CPoint centre(ctx.dragStartCentre.x + ctx.dragStart.x - point.x,
                       ctx.dragStartCentre.y + ctx.dragStart.y - point.y);
   if (!(centre == ctx.dragStartCentre)) view.ScrollChartTo(centre);
@@ -44,4 +44,4 @@ void CDragTool::OnMouseUp(CChartToolView& view, CPoint, bool) {
   view.Window()->update();
 }
 
-void CDragTool::OnReset() { g_cancel = tagCancelData{}; }
+void CDragTool::OnReset() { g_dragCancel = tagDragCancelData{}; }

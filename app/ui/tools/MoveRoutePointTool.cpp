@@ -9,12 +9,12 @@
 namespace {
 
 // What a cancel restores: the route (1-based) whose point is moved, the point and where it was.
-struct tagCancelData {
+struct tagMoveRoutePointCancelData {
   int movingRoute = -1;
   int movingRoutePoint = -1;
   tagXY routePointStart{0, 0};
 };
-tagCancelData g_cancel;
+tagMoveRoutePointCancelData g_moveRoutePointCancel;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void CMoveRoutePointTool::Start(CChartToolView& view, int routeNumber, int point
   if (route->GetPassagePlan() && model.GetPassagePlan() != route->GetPassagePlan())
     route.DeletePassagePlan();
   const CRouteWaypoint* point = route->GetRouteWaypoint(pointNumber);
-  tagCancelData& ctx = g_cancel;
+  tagMoveRoutePointCancelData& ctx = g_moveRoutePointCancel;
   ctx.movingRoute = routeNumber;
   ctx.movingRoutePoint = pointNumber;
   ctx.routePointStart = point ? point->m_Waypoint.m_Position : tagXY{DBL_MAX, DBL_MAX};
@@ -44,7 +44,7 @@ void CMoveRoutePointTool::Start(CChartToolView& view, int routeNumber, int point
 }
 
 void CMoveRoutePointTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
-  tagCancelData& ctx = g_cancel;
+  tagMoveRoutePointCancelData& ctx = g_moveRoutePointCancel;
   CRouteList* routes = &Lists(view).routes;
   if (CObjectEdit<CRoute> route = routes->Edit(ctx.movingRoute)) {
     CRouteWaypoint point;
@@ -59,7 +59,7 @@ void CMoveRoutePointTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY*
 }
 
 bool CMoveRoutePointTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
-  const tagCancelData& ctx = g_cancel;
+  const tagMoveRoutePointCancelData& ctx = g_moveRoutePointCancel;
   CObjectEdit<CRoute> route = Lists(view).routes.Edit(ctx.movingRoute);
   if (!route) return true;
   CRouteWaypoint point;
@@ -72,7 +72,7 @@ bool CMoveRoutePointTool::OnMove(CChartToolView& view, CPoint, const tagXY& posi
 
 void CMoveRoutePointTool::OnCancel(CChartToolView& view) {
   // The point goes back where it was.
-  const tagCancelData& ctx = g_cancel;
+  const tagMoveRoutePointCancelData& ctx = g_moveRoutePointCancel;
   CRouteList* routes = &Lists(view).routes;
   if (CObjectEdit<CRoute> route = routes->Edit(ctx.movingRoute)) {
     CRouteWaypoint point;
@@ -85,4 +85,4 @@ void CMoveRoutePointTool::OnCancel(CChartToolView& view) {
   RedrawViews(view);
 }
 
-void CMoveRoutePointTool::OnReset() { g_cancel = tagCancelData{}; }
+void CMoveRoutePointTool::OnReset() { g_moveRoutePointCancel = tagMoveRoutePointCancelData{}; }

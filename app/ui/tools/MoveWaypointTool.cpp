@@ -6,11 +6,11 @@
 namespace {
 
 // What a cancel restores: the database waypoint moved (1-based) and where it was.
-struct tagCancelData {
+struct tagMoveWaypointCancelData {
   int movingWaypoint = -1;
   tagXY waypointStart{0, 0};
 };
-tagCancelData g_cancel;
+tagMoveWaypointCancelData g_moveWaypointCancel;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ void CMoveWaypointTool::Start(CChartToolView& view, int number, const tagXY* pos
   if (!AskToMove("Do you want to move this waypoint?")) return;
   CObjectEdit<CWaypoint> w = waypoints->Edit(number);
   if (!w) return;
-  tagCancelData& ctx = g_cancel;
+  tagMoveWaypointCancelData& ctx = g_moveWaypointCancel;
   ctx.movingWaypoint = number;
   ctx.waypointStart = w->m_Position;
   if (position) w->m_Position = *position;
@@ -33,7 +33,7 @@ void CMoveWaypointTool::Start(CChartToolView& view, int number, const tagXY* pos
 }
 
 void CMoveWaypointTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* position) {
-  tagCancelData& ctx = g_cancel;
+  tagMoveWaypointCancelData& ctx = g_moveWaypointCancel;
   CWaypointList& waypoints = Lists(view).waypoints;
   if (CObjectEdit<CWaypoint> w = waypoints.Edit(ctx.movingWaypoint))
     if (position) w->m_Position = *position;
@@ -44,7 +44,7 @@ void CMoveWaypointTool::OnMouseDown(CChartToolView& view, CPoint, const tagXY* p
 bool CMoveWaypointTool::OnMove(CChartToolView& view, CPoint, const tagXY& position) {
   // The waypoint follows the cursor; the move counted when it started and
   // counts again where it is placed, and a cancel puts it back.
-  if (CObjectEdit<CWaypoint> w = Lists(view).waypoints.Edit(g_cancel.movingWaypoint)) {
+  if (CObjectEdit<CWaypoint> w = Lists(view).waypoints.Edit(g_moveWaypointCancel.movingWaypoint)) {
     w->m_Position = position;
     w.Unchanged();
   }
@@ -53,12 +53,12 @@ bool CMoveWaypointTool::OnMove(CChartToolView& view, CPoint, const tagXY& positi
 
 void CMoveWaypointTool::OnCancel(CChartToolView& view) {
   // The waypoint goes back where it was.
-  const tagCancelData& ctx = g_cancel;
+  const tagMoveWaypointCancelData& ctx = g_moveWaypointCancel;
   if (CObjectEdit<CWaypoint> w = Lists(view).waypoints.Edit(ctx.movingWaypoint))
     w->m_Position = ctx.waypointStart;
   RedrawViews(view);
 }
 
-void CMoveWaypointTool::OnReset() { g_cancel = tagCancelData{}; }
+void CMoveWaypointTool::OnReset() { g_moveWaypointCancel = tagMoveWaypointCancelData{}; }
 
-int CMoveWaypointTool::MovingWaypoint() { return g_cancel.movingWaypoint; }
+int CMoveWaypointTool::MovingWaypoint() { return g_moveWaypointCancel.movingWaypoint; }

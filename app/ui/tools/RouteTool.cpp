@@ -18,10 +18,10 @@
 namespace {
 
 // What a cancel restores: the points of the route an extension began with.
-struct tagCancelData {
+struct tagRouteCancelData {
   int routeCountAtStart = 0;
 };
-tagCancelData g_cancel;
+tagRouteCancelData g_routeCancel;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void CRouteTool::StartExtension(CChartToolView& view, int routeNumber, int point
         return before ? edit->PrependWaypoint(trailing) : edit->AppendWaypoint(trailing);
       }))
     return;
-  g_cancel.routeCountAtStart = countAtStart;
+  g_routeCancel.routeCountAtStart = countAtStart;
   routes->SetCurrentRoute(routeNumber);
   SetChartToolState(before ? CHART_TOOL_EXTEND_ROUTE_BEFORE : CHART_TOOL_EXTEND_ROUTE_AFTER);
   RedrawViews(view);
@@ -108,7 +108,7 @@ void CRouteTool::OnCancel(CChartToolView& view) {
   // A route extension: the trailing and added points go.
   CRouteList* routes = &Lists(view).routes;
   if (CObjectEdit<CRoute> route = routes->Edit(routes->GetCurrentRoute())) {
-    const int start = g_cancel.routeCountAtStart;
+    const int start = g_routeCancel.routeCountAtStart;
     const int count = route->GetCount();
     const int added = count - start;
     if (added > 0) {
@@ -152,10 +152,10 @@ void CRouteTool::EndRouteBuilding(CChartToolView& view) {
     int result = 1;
     if (extension) {
       const int count = route->GetCount();
-      const int added = count - g_cancel.routeCountAtStart;
+      const int added = count - g_routeCancel.routeCountAtStart;
       if (added > 0)
         result = before ? route->DeleteWaypointRange(1, added)
-                        : route->DeleteWaypointRange(g_cancel.routeCountAtStart + 1, count);
+                        : route->DeleteWaypointRange(g_routeCancel.routeCountAtStart + 1, count);
     } else {
       // A route just drawn is not thrown away on a Cancel without a question:
       // No keeps it as drawn.
@@ -207,4 +207,4 @@ void CRouteTool::CancelRouteBuilding(CChartToolView& view) {
   RedrawViews(view);
 }
 
-void CRouteTool::OnReset() { g_cancel = tagCancelData{}; }
+void CRouteTool::OnReset() { g_routeCancel = tagRouteCancelData{}; }

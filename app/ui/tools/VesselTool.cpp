@@ -10,11 +10,11 @@ namespace {
 
 // What a cancel restores: where the vessel moved in dead reckoning was, and its dead-reckoning
 // start time.
-struct tagCancelData {
+struct tagVesselCancelData {
   tagXY vesselStart{0, 0};
   double drStartTime = 0;
 };
-tagCancelData g_cancel;
+tagVesselCancelData g_vesselCancel;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void CVesselTool::StartPlacing(CVessel* vessel) {
 void CVesselTool::StartMoving(CVessel* vessel) {
   if (!vessel->IsDRMode()) return;
   if (!AskToMove("Do you want to move this vessel?")) return;
-  tagCancelData& ctx = g_cancel;
+  tagVesselCancelData& ctx = g_vesselCancel;
   ctx.vesselStart = *vessel->GetDRPosition();
   ctx.drStartTime = vessel->GetDRStartTime();
   vessel->SetDRClockRunning(0);
@@ -63,7 +63,7 @@ void CVesselTool::OnCancel(CChartToolView& view) {
   CVessel* vessel = &Model(view).Vessel();
   if (m_mode == kMoveDeadReckoning) {
     // Back, with its clock running again.
-    tagCancelData& ctx = g_cancel;
+    tagVesselCancelData& ctx = g_vesselCancel;
     vessel->SetDRPosition(&ctx.vesselStart);
     vessel->SetDRStartTime(ctx.drStartTime);
     vessel->SetDRClockRunning(1);
@@ -76,4 +76,4 @@ void CVesselTool::OnCancel(CChartToolView& view) {
   RedrawViews(view);
 }
 
-void CVesselTool::OnReset() { g_cancel = tagCancelData{}; }
+void CVesselTool::OnReset() { g_vesselCancel = tagVesselCancelData{}; }

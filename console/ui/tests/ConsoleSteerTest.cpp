@@ -16,7 +16,7 @@
 #include "testsupport/qt/QtTestSupport.h"
 
 namespace {
-constexpr double kRad = 3.14159265358979323846 / 180.0;
+constexpr double kConsoleSteerRad = 3.14159265358979323846 / 180.0;
 }  // namespace
 
 TEST(ConsoleSteer, ShowsNoValueWithoutACrossTrackError) {
@@ -33,10 +33,10 @@ TEST(ConsoleSteer, ShowsNoValueWithoutACrossTrackError) {
   CWaypoint waypoint;
   CGPS gps;
   waypoint.m_sName = "Fairway";
-  waypoint.m_Position = {-1.5 * kRad, 50.2 * kRad};
-  vessel.SetPosition({-1.5 * kRad, 50.0 * kRad});
+  waypoint.m_Position = {-1.5 * kConsoleSteerRad, 50.2 * kConsoleSteerRad};
+  vessel.SetPosition({-1.5 * kConsoleSteerRad, 50.0 * kConsoleSteerRad});
   ASSERT_NE(vessel.SetActiveWaypoint(&waypoint), 0);
-  vessel.SetPosition({-1.45 * kRad, 50.1 * kRad});
+  vessel.SetPosition({-1.45 * kConsoleSteerRad, 50.1 * kConsoleSteerRad});
   vessel.ComputeNavigation(3600.0);
   ASSERT_NE(vessel.GetXTE(), DBL_MAX);
   bar->UpdateNavigationData(&gps, &vessel, nullptr);

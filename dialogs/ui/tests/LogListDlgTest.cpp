@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
+constexpr double kLogListDlgRad = 3.14159265358979323846 / 180.0;
 const double kTime = DayOfYearToTimeValue(12, 2005, 14 * 3600 + 30 * 60 + 59);
 
 // Writes a log of n records named r1..rn and opens it.
@@ -38,7 +38,7 @@ void MakeLog(CVesselTrack& track, const char* name, int n) {
   for (int i = 1; i <= n; ++i) {
     auto e = std::make_unique<CLogEntry>();
     e->m_dTime = kTime + i * 60;
-    e->m_Position = {-1.5 * kRad, (50.5 + i / 60.0) * kRad};
+    e->m_Position = {-1.5 * kLogListDlgRad, (50.5 + i / 60.0) * kLogListDlgRad};
     e->m_nState = 1;
     e->m_dCourse = 45;
     e->m_dSpeed = 6.5;
@@ -147,7 +147,8 @@ TEST(LogListDlg, TwoLineNarrativeAndNoValues) {
   ASSERT_EQ(dlg.List()->GetItemCount(), 2);
   EXPECT_EQ(dlg.List()->GetItemText(1, 8), "Line one Line two");
   EXPECT_EQ(dlg.List()->GetItemText(1, 4), GetNoValueText());
-  EXPECT_EQ(dlg.Records().entries[1]->m_Text, std::string("Line one") + kPilcrow + "Line two");
+  EXPECT_EQ(dlg.Records().entries[1]->m_Text,
+            std::string("Line one") + kMemoryPilcrow + "Line two");
   dlg.findChild<QPushButton*>("1")->click();
   const std::string bytes = testenv::ReadFileBytes(track.GetFilePath(0));
   EXPECT_NE(bytes.find("Line one\xB6Line two"), std::string::npos);
@@ -273,7 +274,7 @@ TEST(LogListDlg, AnEntryAddedToAnEmptyLogShowsWhole) {
 TEST(LogListDlg, TheEntrysValuesShowWithoutPaddingBlanks) {
   CLogEntry e;
   e.m_dTime = kTime;
-  e.m_Position = {-1.5 * kRad, 50.5 * kRad};
+  e.m_Position = {-1.5 * kLogListDlgRad, 50.5 * kLogListDlgRad};
   e.m_nState = 1;
   e.m_dCourse = 45;
   e.m_dSpeed = 6.5;

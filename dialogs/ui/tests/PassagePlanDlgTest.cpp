@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
+constexpr double kPassagePlanDlgRad = 3.14159265358979323846 / 180.0;
 const double kNow = DayOfYearToTimeValue(12, 2005, 14 * 3600 + 30 * 60 + 59);
 
 std::string Text(QWidget* dlg, int id) {
@@ -42,9 +42,9 @@ void MakeRoute(CRoute* route) {
   route->m_sName = "R1";
   CWaypoint a, b;
   a.m_sName = "A";
-  a.m_Position = {-1.0 * kRad, 50.0 * kRad};
+  a.m_Position = {-1.0 * kPassagePlanDlgRad, 50.0 * kPassagePlanDlgRad};
   b.m_sName = "B";
-  b.m_Position = {-1.0 * kRad, 50.5 * kRad};
+  b.m_Position = {-1.0 * kPassagePlanDlgRad, 50.5 * kPassagePlanDlgRad};
   route->AppendWaypoint(a);
   route->AppendWaypoint(b);
 }
@@ -265,7 +265,7 @@ TEST(BestDepartureTimeSelectDlg, FailedCandidatesShowDashesAndCannotBeChosen) {
   plan.m_dDeparture = kNow;
   plan.m_dSpeed = 2;
   plan.m_nTideMode = TIDE_MODE_SINGLE;
-  plan.m_dTidalSet = 180 * kRad;  // a stream running south faster than the vessel
+  plan.m_dTidalSet = 180 * kPassagePlanDlgRad;  // a stream running south faster than the vessel
   plan.m_dTidalDrift = 5;
   plan.m_bBestDeparture = true;
   ASSERT_EQ(plan.Calculate(), 1);
@@ -306,5 +306,5 @@ TEST(RoutePassagePlanDlg, SetAndDriftAloneLeaveTheChangedFlagAtZero) {
   EXPECT_EQ(changed, 0);
   EXPECT_DOUBLE_EQ(plan.m_dDeparture, kNow + 86400);
   EXPECT_NEAR(vessel.GetTidalSetDrift()[1], 2.5, 1e-9);
-  EXPECT_NEAR(vessel.GetTidalSetDrift()[0], 90 * kRad, 1e-6);
+  EXPECT_NEAR(vessel.GetTidalSetDrift()[0], 90 * kPassagePlanDlgRad, 1e-6);
 }

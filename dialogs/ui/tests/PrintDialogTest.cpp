@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kPdfEntry = "Print to File (PDF)";
 
-std::string RunCommand(const std::string& command) {
+std::string PrintDialogRunCommand(const std::string& command) {
   std::string out;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) return out;
@@ -39,7 +39,8 @@ std::string RunCommand(const std::string& command) {
 }
 
 bool HaveTool(const char* tool) {
-  return RunCommand(std::string("command -v ") + tool + " >/dev/null 2>&1 && echo yes") == "yes\n";
+  return PrintDialogRunCommand(std::string("command -v ") + tool +
+                               " >/dev/null 2>&1 && echo yes") == "yes\n";
 }
 
 // Points the XDG documents folder of this process at a fresh folder of the
@@ -133,11 +134,11 @@ TEST(PrintDialog, WaypointListPrintsToTheDefaultPdfWithoutAPrinter) {
   const std::string pdf = docs + document + ".pdf";
   EXPECT_EQ(shown.file, pdf);
 
-  const std::string info = RunCommand("pdfinfo '" + pdf + "' 2>&1");
+  const std::string info = PrintDialogRunCommand("pdfinfo '" + pdf + "' 2>&1");
   ASSERT_NE(info.find("Pages:"), std::string::npos) << info;
   EXPECT_EQ(std::atoi(info.c_str() + info.find("Pages:") + 6), 1) << info;
   EXPECT_NE(info.find(document), std::string::npos) << info;
-  const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
+  const std::string text = PrintDialogRunCommand("pdftotext -layout '" + pdf + "' -");
   size_t last = 0;
   for (int i = 1; i <= 4; ++i) {
     const size_t at = text.find(Format("Mark%d", i));

@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
+constexpr double kRouteBuilderRad = 3.14159265358979323846 / 180.0;
 
 void Fill(CWaypointList& list, int n) {
   list.SetName("Solent");
   for (int i = 1; i <= n; ++i) {
     CWaypoint w;
     w.m_sName = Format("WP%d", i);
-    w.m_Position = {(-1.0 - i * 0.1) * kRad, (50.5 + (i % 3) * 0.1) * kRad};
+    w.m_Position = {(-1.0 - i * 0.1) * kRouteBuilderRad, (50.5 + (i % 3) * 0.1) * kRouteBuilderRad};
     list.Add(&w);
   }
 }

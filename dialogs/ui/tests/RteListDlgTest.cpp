@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
+constexpr double kRteListDlgRad = 3.14159265358979323846 / 180.0;
 
 void Fill(CRouteList& routes, const std::vector<std::string>& names, int points = 3) {
   for (const std::string& name : names) {
@@ -33,7 +33,7 @@ void Fill(CRouteList& routes, const std::vector<std::string>& names, int points 
     for (int i = 1; i <= points; ++i) {
       CWaypoint w;
       w.m_sName = Format("%s.WP%d", name.c_str(), i);
-      w.m_Position = {-1.0 * kRad, (50 + i * 0.1) * kRad};
+      w.m_Position = {-1.0 * kRteListDlgRad, (50 + i * 0.1) * kRteListDlgRad};
       r.AppendWaypoint(w);
     }
     routes.AddRoute(&r);

@@ -28,14 +28,15 @@
 
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
+constexpr double kWptListDlgRad = 3.14159265358979323846 / 180.0;
 
-void Fill(CWaypointList& list, int n) {
+void WptListDlgFill(CWaypointList& list, int n) {
   list.SetName("Solent");
   for (int i = 1; i <= n; ++i) {
     CWaypoint w;
     w.m_sName = Format("WP%d", i);
-    w.m_Position = {(-1.0 - i / 60.0) * kRad, (50.5 + ((i * 7) % 5 - 2) / 60.0) * kRad};
+    w.m_Position = {(-1.0 - i / 60.0) * kWptListDlgRad,
+                    (50.5 + ((i * 7) % 5 - 2) / 60.0) * kWptListDlgRad};
     list.Add(&w);
   }
 }
@@ -61,7 +62,7 @@ struct HookScope {
 TEST(WptListDlg, SortedByNameDescendingCommandsActOnTheClickedRow) {
   HookScope hooks;
   CWaypointList db;
-  Fill(db, 12);
+  WptListDlgFill(db, 12);
   CRouteList routes;
   CVessel vessel;
   int sort = -2;
@@ -96,7 +97,7 @@ TEST(WptListDlg, SortedByNameDescendingCommandsActOnTheClickedRow) {
 TEST(WptListDlg, RemoveRenumbersResequencesAndSelectsTheRowAbove) {
   g_ProgramOptions.bAutoResequenceWaypointNames = 1;
   CWaypointList db;
-  Fill(db, 7);
+  WptListDlgFill(db, 7);
   db.SetModified(false);
   int sort = 1;
   Opened<CWptListDlg> dlg;
@@ -118,7 +119,7 @@ TEST(WptListDlg, RemoveRenumbersResequencesAndSelectsTheRowAbove) {
 
 TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
   CWaypointList db;
-  Fill(db, 3);
+  WptListDlgFill(db, 3);
   CRouteList routes;
   CRoute route;
   route.m_sName = "R1";
@@ -159,7 +160,7 @@ TEST(WptListDlg, ActivateTakesOverFromTheFollowedRoute) {
 // being followed stays followed.
 TEST(WptListDlg, AWaypointWithoutAPositionIsNotActivated) {
   CWaypointList db;
-  Fill(db, 2);
+  WptListDlgFill(db, 2);
   db.Edit(2)->m_Position.y = DBL_MAX;
   CRouteList routes;
   CRoute route;
@@ -196,7 +197,7 @@ TEST(WptListDlg, AWaypointWithoutAPositionIsNotActivated) {
 
 TEST(WptListDlg, PrintsTheDatabaseInDatabaseOrder) {
   CWaypointList db;
-  Fill(db, 4);
+  WptListDlgFill(db, 4);
   int sort = -1;
   Opened<CWptListDlg> dlg;
   dlg.SetData(&db, nullptr, nullptr, nullptr, nullptr, &sort, nullptr);
@@ -229,7 +230,7 @@ TEST(WptListDlg, ExportToAScriptedReceiver) {
   // Generous waits: a loaded machine must not make a slow answer a failure.
   gps.SetHandshakeTimes(2.0, 10.0, 5.0);
   CWaypointList db;
-  Fill(db, 3);
+  WptListDlgFill(db, 3);
   int sort = 1;
   {
     Opened<CWptListDlg> dlg;
@@ -304,7 +305,7 @@ TEST(WptListDlg, ExportToAScriptedReceiver) {
 TEST(WptListDlg, AddFromAnEmptyDatabaseSortsInAndSelectsTheNewRow) {
   tagPropertySheetHooks hooks;
   hooks.waypoint = [](CWaypoint* w, char* changed, char*) {
-    w->m_Position = {-1.0 * kRad, 49.0 * kRad};
+    w->m_Position = {-1.0 * kWptListDlgRad, 49.0 * kWptListDlgRad};
     *changed = 1;
     return IDOK;
   };
@@ -319,7 +320,7 @@ TEST(WptListDlg, AddFromAnEmptyDatabaseSortsInAndSelectsTheNewRow) {
     EXPECT_FALSE(dlg.findChild<QPushButton*>(QString::number(id))->isEnabled()) << id;
   dlg.OnAdd();
   hooks.waypoint = [](CWaypoint* w, char* changed, char*) {
-    w->m_Position = {-1.0 * kRad, 48.0 * kRad};
+    w->m_Position = {-1.0 * kWptListDlgRad, 48.0 * kWptListDlgRad};
     *changed = 1;
     return IDOK;
   };
@@ -344,7 +345,7 @@ TEST(WptListDlg, AddFromAnEmptyDatabaseSortsInAndSelectsTheNewRow) {
 TEST(WptListDlg, TheExportIsCancelledByItsButtonOrTheSessionsEnd) {
   using namespace transfertest;
   CWaypointList db;
-  Fill(db, 3);
+  WptListDlgFill(db, 3);
   int sort = 1;
   int round = 0;
   for (const bool silent : {false, true}) {

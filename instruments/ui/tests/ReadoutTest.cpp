@@ -30,10 +30,10 @@
 namespace {
 
 // A plain parent window for the read-outs.
-class ParentWnd : public QWidget, public CWnd {
+class ReadoutParentWnd : public QWidget, public CWnd {
  public:
-  ParentWnd() { resize(400, 300); }
-  QWidget* GetWidget() const override { return const_cast<ParentWnd*>(this); }
+  ReadoutParentWnd() { resize(400, 300); }
+  QWidget* GetWidget() const override { return const_cast<ReadoutParentWnd*>(this); }
 };
 
 // Recorded AIVDM position reports of three vessels (MMSI 371798000,
@@ -68,7 +68,7 @@ class ReadoutTest : public ::testing::Test {
 };
 
 TEST_F(ReadoutTest, AisReadoutShowsTargetsAndPagesThroughThem) {
-  ParentWnd parent;
+  ReadoutParentWnd parent;
   parent.show();
   CAis ais;
   ais.CreateDisplay(&parent);
@@ -258,7 +258,7 @@ TEST_F(ReadoutTest, EchosounderMruAndUsblRowsFollowTheValuesGiven) {
 TEST_F(ReadoutTest, DevicesNeverKeepADanglingWindow) {
   // The decoder goes first: its window goes with it.
   {
-    ParentWnd parent;
+    ReadoutParentWnd parent;
     auto ais = std::make_unique<CAis>();
     ais->CreateDisplay(&parent);
     ASSERT_NE(ais->GetAlphaAis(), nullptr);
@@ -272,7 +272,7 @@ TEST_F(ReadoutTest, DevicesNeverKeepADanglingWindow) {
     CAis ais;
     COruk gps;
     {
-      ParentWnd parent;
+      ReadoutParentWnd parent;
       ais.CreateDisplay(&parent);
       gps.CreateDisplay(&parent, nullptr, nullptr);
       ASSERT_NE(gps.GetAlphaGps(), nullptr);
@@ -286,7 +286,7 @@ TEST_F(ReadoutTest, DevicesNeverKeepADanglingWindow) {
     gps.UpdateDisplay();
   }
   // Creating again replaces the set; a disabled device creates nothing.
-  ParentWnd parent;
+  ReadoutParentWnd parent;
   COruk gps;
   gps.CreateGyroDisplay(&parent, nullptr, nullptr);
   gps.CreateGpsDisplay(&parent);
@@ -298,7 +298,7 @@ TEST_F(ReadoutTest, DevicesNeverKeepADanglingWindow) {
 }
 
 TEST_F(ReadoutTest, GyroHooksShowTheTrueHeadingWhileItIsFresh) {
-  ParentWnd parent;
+  ReadoutParentWnd parent;
   COruk gps;
   gps.CreateGyroDisplay(&parent, nullptr, nullptr);
   auto* w = dynamic_cast<CAlphaGyro*>(gps.GetAlphaGyro());
@@ -311,7 +311,7 @@ TEST_F(ReadoutTest, GyroHooksShowTheTrueHeadingWhileItIsFresh) {
 }
 
 TEST_F(ReadoutTest, SensorsOwnTheirReadouts) {
-  ParentWnd parent;
+  ReadoutParentWnd parent;
   CCDLGyro gyro;
   gyro.Load();
   // The read-out starts without rows; the caller binds what it wants shown.
@@ -349,7 +349,7 @@ TEST_F(ReadoutTest, SensorsOwnTheirReadouts) {
 // valid and red while not, nothing past the rectangle, nothing without a
 // read-out.
 TEST_F(ReadoutTest, SensorsDrawTheirReadoutTablesIntoADrawingContext) {
-  ParentWnd parent;
+  ReadoutParentWnd parent;
   CCDLGyro gyro;
   gyro.Load();
   RecordingDC none(400, 300);

@@ -21,16 +21,16 @@
 
 namespace {
 
-class ParentWnd : public QWidget, public CWnd {
+class SatInfoParentWnd : public QWidget, public CWnd {
  public:
-  ParentWnd() {
+  SatInfoParentWnd() {
     resize(300, 200);
     OnMessage(CSatInfoDlg::CloseMessage(), [this](uintptr_t, intptr_t) {
       ++closes;
       return 0;
     });
   }
-  QWidget* GetWidget() const override { return const_cast<ParentWnd*>(this); }
+  QWidget* GetWidget() const override { return const_cast<SatInfoParentWnd*>(this); }
   int closes = 0;
 };
 
@@ -101,7 +101,7 @@ TEST(SatInfoTest, WindowShowsTheReceiversFixAndSatellites) {
   for (const std::string& l : lines) gps.Decode(l.c_str());
   ASSERT_EQ(gps.GetSatInfo()[0].prn, 3);
 
-  ParentWnd parent;
+  SatInfoParentWnd parent;
   parent.show();
   CSatInfoDlg dlg;
   EXPECT_EQ(dlg.IsCreated(), 0);

@@ -24,7 +24,7 @@ using namespace navtest;
 
 namespace {
 
-CWaypoint Point(const std::string& name, double latDeg, double lonDeg) {
+CWaypoint DatabaseListPoint(const std::string& name, double latDeg, double lonDeg) {
   CWaypoint w;
   w.m_sName = name;
   w.m_Position = Geo(latDeg, lonDeg);
@@ -34,7 +34,7 @@ CWaypoint Point(const std::string& name, double latDeg, double lonDeg) {
 // Every saved field of each kind away from its default, texts beyond ASCII,
 // descriptions over two lines and both hemispheres.
 void FillWaypoints(CWaypointList& l) {
-  CWaypoint a = Point("Café du Port", 41.5125, -71.3275);
+  CWaypoint a = DatabaseListPoint("Café du Port", 41.5125, -71.3275);
   a.m_sDescription = "Fuel dock\r\nVHF 9";
   a.m_sReservedText = "kept";
   a.m_nLabelMode = WPT_LABEL_NAME_POSITION;
@@ -42,8 +42,8 @@ void FillWaypoints(CWaypointList& l) {
   a.m_nReserved = 4242;
   a.m_bShowArrivalCircle = 1;
   a.m_dArrivalRadius = 0.25;
-  CWaypoint b = Point("WP2", -33.8568, 151.2153);
-  CWaypoint c = Point("Øresund «N»", 55.6, 12.7);
+  CWaypoint b = DatabaseListPoint("WP2", -33.8568, 151.2153);
+  CWaypoint c = DatabaseListPoint("Øresund «N»", 55.6, 12.7);
   c.m_nLabelMode = WPT_LABEL_POSITION;
   c.m_dArrivalRadius = 1.5;
   for (const CWaypoint* w : {&a, &b, &c}) ASSERT_EQ(l.Add(w), 1);
@@ -61,13 +61,14 @@ void FillRoutes(CRouteList& l) {
   r.SetColour(0x00A0B0C0, false);
   r.SetColour(0x000000FF, true);
   r.m_nReserved = 99;
-  CWaypoint start = Point("Start", 41.45, -71.33);
+  CWaypoint start = DatabaseListPoint("Start", 41.45, -71.33);
   start.m_sDescription = "Buoy «1»";
-  for (const CWaypoint& w : {start, Point("Mid", 41.3, -71.5), Point("Old Harbor", 41.17, -71.55)})
+  for (const CWaypoint& w : {start, DatabaseListPoint("Mid", 41.3, -71.5),
+                             DatabaseListPoint("Old Harbor", 41.17, -71.55)})
     ASSERT_EQ(r.AppendWaypoint(w), 1);
   CRoute back;
   back.m_sName = "R2";
-  back.AppendWaypoint(Point("South", -12.5, -38.25));
+  back.AppendWaypoint(DatabaseListPoint("South", -12.5, -38.25));
   CRoute empty;
   empty.m_sName = "Empty";
   for (const CRoute* route : {&r, &back, &empty}) ASSERT_EQ(l.AddRoute(route), 1);
@@ -192,7 +193,7 @@ tagRun Run(const char* kind, const char* extension, std::string folder,
 }
 
 std::vector<tagRun> Runs() {
-  static const CWaypoint extraPoint = Point("Extra", 10, 10);
+  static const CWaypoint extraPoint = DatabaseListPoint("Extra", 10, 10);
   static CRoute extraRoute;
   extraRoute.m_sName = "Extra";
   static CBoundary extraBoundary;

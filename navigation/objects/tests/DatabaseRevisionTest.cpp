@@ -152,7 +152,7 @@ bool HandsOutChangeable(std::string returns) {
   return indirect && returns.rfind("const ", 0) != 0;
 }
 
-CWaypoint Point(const std::string& name, double lonDeg, double latDeg) {
+CWaypoint DatabaseRevisionPoint(const std::string& name, double lonDeg, double latDeg) {
   CWaypoint w;
   w.m_sName = name;
   w.m_Position = {lonDeg * M_PI / 180, latDeg * M_PI / 180};
@@ -162,9 +162,9 @@ CWaypoint Point(const std::string& name, double lonDeg, double latDeg) {
 CRoute MakeRoute(const std::string& name) {
   CRoute r;
   r.m_sName = name;
-  r.AppendWaypoint(Point("A", -71.4, 41.5));
-  r.AppendWaypoint(Point("B", -71.3, 41.6));
-  r.AppendWaypoint(Point("C", -71.2, 41.7));
+  r.AppendWaypoint(DatabaseRevisionPoint("A", -71.4, 41.5));
+  r.AppendWaypoint(DatabaseRevisionPoint("B", -71.3, 41.6));
+  r.AppendWaypoint(DatabaseRevisionPoint("C", -71.2, 41.7));
   return r;
 }
 
@@ -264,10 +264,11 @@ TEST_F(DatabaseRevision, EveryWaypointListMutatorBumpsAndSavingClears) {
   using L = CWaypointList;
   const auto fill = [](L& l) {
     for (const CWaypoint& w :
-         {Point("WP1", -71.4, 41.5), Point("Harbour", -71.3, 41.6), Point("WP7", -71.2, 41.7)})
+         {DatabaseRevisionPoint("WP1", -71.4, 41.5), DatabaseRevisionPoint("Harbour", -71.3, 41.6),
+          DatabaseRevisionPoint("WP7", -71.2, 41.7)})
       l.Add(&w);
   };
-  const CWaypoint extra = Point("Buoy", -71.1, 41.8);
+  const CWaypoint extra = DatabaseRevisionPoint("Buoy", -71.1, 41.8);
   static CWaypoint foreign;
   const std::vector<tagRow<L>> rows = {
       {"Add", true, [&](L& l) { l.Add(&extra); }},
@@ -339,9 +340,11 @@ TEST_F(DatabaseRevision, EveryRouteListMutatorBumpsAndSavingClears) {
       {"Edit", false, [](L& l) { l.Edit(2).Unchanged(); }, "the edit changed nothing"},
       // A route's own point edits change the database it is in.
       {"CRoute::AppendWaypoint", true,
-       [](L& l) { Uncounted(l.Edit(1))->AppendWaypoint(Point("D", -71.1, 41.8)); }},
+       [](L& l) { Uncounted(l.Edit(1))->AppendWaypoint(DatabaseRevisionPoint("D", -71.1, 41.8)); }},
       {"CRoute::PrependWaypoint", true,
-       [](L& l) { Uncounted(l.Edit(1))->PrependWaypoint(Point("Z", -71.5, 41.4)); }},
+       [](L& l) {
+         Uncounted(l.Edit(1))->PrependWaypoint(DatabaseRevisionPoint("Z", -71.5, 41.4));
+       }},
       {"CRoute::SetRouteWaypoint", true,
        [](L& l) {
          CRouteWaypoint p;
@@ -505,7 +508,9 @@ TEST_F(DatabaseRevision, ScratchListsAndWorkingCopiesLeaveTheDatabaseSaved) {
   {
     using L = CWaypointList;
     const auto fill = [](L& l) {
-      for (const CWaypoint& w : {Point("WP1", -71.4, 41.5), Point("WP3", -71.3, 41.6)}) l.Add(&w);
+      for (const CWaypoint& w :
+           {DatabaseRevisionPoint("WP1", -71.4, 41.5), DatabaseRevisionPoint("WP3", -71.3, 41.6)})
+        l.Add(&w);
     };
     const std::vector<tagScratch<L>> rows = {
         {"a scratch list filled, edited and gone",
@@ -535,7 +540,7 @@ TEST_F(DatabaseRevision, ScratchListsAndWorkingCopiesLeaveTheDatabaseSaved) {
       }
     };
     const auto edit = [](CRoute& r) {
-      r.AppendWaypoint(Point("D", -71.1, 41.8));
+      r.AppendWaypoint(DatabaseRevisionPoint("D", -71.1, 41.8));
       r.DeleteWaypoint(1, true);
       CRouteWaypoint p;
       r.GetRouteWaypointCopy(p, 1);
@@ -782,7 +787,8 @@ TEST_F(DatabaseRevision, NoEditOfASavedFieldGoesUncounted) {
     SCOPED_TRACE(door.edit);
     tagWorld w;
     for (const CWaypoint& p :
-         {Point("WP1", -71.4, 41.5), Point("WP2", -71.3, 41.6), Point("WP3", -71.2, 41.7)})
+         {DatabaseRevisionPoint("WP1", -71.4, 41.5), DatabaseRevisionPoint("WP2", -71.3, 41.6),
+          DatabaseRevisionPoint("WP3", -71.2, 41.7)})
       w.waypoints.Add(&p);
     for (const char* name : {"R1", "R2", "R3"}) {
       const CRoute r = MakeRoute(name);

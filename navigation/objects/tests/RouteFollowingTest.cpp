@@ -13,7 +13,7 @@ using namespace navtest;
 
 namespace {
 
-CWaypoint Point(double lat, double lon) {
+CWaypoint RouteFollowingPoint(double lat, double lon) {
   CWaypoint w;
   w.m_Position = Geo(lat, lon);
   return w;
@@ -22,17 +22,17 @@ CWaypoint Point(double lat, double lon) {
 // Four points in line along the meridian of 4 W, ten minutes of latitude
 // (ten nautical miles) apart: 50 00 N, 50 10 N, 50 20 N, 50 30 N.
 void MakeStraightRoute(CRoute& route) {
-  for (int i = 0; i < 4; ++i) route.AppendWaypoint(Point(50.0 + i / 6.0, -4.0));
+  for (int i = 0; i < 4; ++i) route.AppendWaypoint(RouteFollowingPoint(50.0 + i / 6.0, -4.0));
   route.SetAutoAdvance(true);
 }
 
 // A zig-zag with sharp turns: north, back south-east, north again. From most
 // of its second leg a vessel is still abeam the first.
 void MakeZigZagRoute(CRoute& route) {
-  route.AppendWaypoint(Point(50.0, -4.0));
-  route.AppendWaypoint(Point(50.2, -4.0));
-  route.AppendWaypoint(Point(50.05, -3.8));
-  route.AppendWaypoint(Point(50.25, -3.8));
+  route.AppendWaypoint(RouteFollowingPoint(50.0, -4.0));
+  route.AppendWaypoint(RouteFollowingPoint(50.2, -4.0));
+  route.AppendWaypoint(RouteFollowingPoint(50.05, -3.8));
+  route.AppendWaypoint(RouteFollowingPoint(50.25, -3.8));
   route.SetAutoAdvance(true);
 }
 
@@ -129,10 +129,10 @@ TEST_F(RouteFollowingTest, TheLaterOfTwoEquallyNearLegsIsTaken) {
   // Out and back twice: legs 1 and 3 are the same leg; on its line both
   // are exactly as near, and the later one wins.
   CRoute route;
-  route.AppendWaypoint(Point(50.0, -4.0));
-  route.AppendWaypoint(Point(50.2, -4.0));
-  route.AppendWaypoint(Point(50.0, -4.0));
-  route.AppendWaypoint(Point(50.2, -4.0));
+  route.AppendWaypoint(RouteFollowingPoint(50.0, -4.0));
+  route.AppendWaypoint(RouteFollowingPoint(50.2, -4.0));
+  route.AppendWaypoint(RouteFollowingPoint(50.0, -4.0));
+  route.AppendWaypoint(RouteFollowingPoint(50.2, -4.0));
   const tagXY p = Geo(50.1, -4.0);
   int code = 0;
   EXPECT_EQ(route.FindNearestLeg(&p, &code), 2);
@@ -197,10 +197,10 @@ TEST_F(RouteFollowingTest, RepeatedUpdatesBesideTwoLegsStayPut) {
   // A position exactly between the first two legs of a symmetric V, abeam
   // both: repeated updates keep one leg and never walk below the first.
   CRoute route;
-  route.AppendWaypoint(Point(50.0, -4.2));
-  route.AppendWaypoint(Point(50.2, -4.0));
-  route.AppendWaypoint(Point(50.0, -3.8));
-  route.AppendWaypoint(Point(50.2, -3.6));
+  route.AppendWaypoint(RouteFollowingPoint(50.0, -4.2));
+  route.AppendWaypoint(RouteFollowingPoint(50.2, -4.0));
+  route.AppendWaypoint(RouteFollowingPoint(50.0, -3.8));
+  route.AppendWaypoint(RouteFollowingPoint(50.2, -3.6));
   route.SetAutoAdvance(true);
   const tagXY p = Geo(50.15, -4.0);
   int first = -2;
@@ -217,7 +217,7 @@ TEST_F(RouteFollowingTest, RepeatedUpdatesBesideTwoLegsStayPut) {
 
 TEST_F(RouteFollowingTest, ShortRoutesAndResets) {
   CRoute one;
-  one.AppendWaypoint(Point(50, -4));
+  one.AppendWaypoint(RouteFollowingPoint(50, -4));
   const tagXY p = Geo(50.1, -4);
   double a = 0, c = 0, g = 0;
   EXPECT_EQ(one.FollowRoute(&p, &a, &c, &g), 0);

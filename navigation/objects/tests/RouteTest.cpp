@@ -49,7 +49,7 @@ std::vector<ReferenceLeg> LoadReferenceLegs() {
   return legs;
 }
 
-CWaypoint Point(const char* name, double lat, double lon) {
+CWaypoint RoutePoint(const char* name, double lat, double lon) {
   CWaypoint w;
   w.m_sName = name;
   w.m_Position = Geo(lat, lon);
@@ -104,10 +104,10 @@ TEST_F(RouteTest, LegsAgreeWithAnIndependentGeodesicComputation) {
     for (const auto& leg : reference)
       if (leg.kind == kind) legs.push_back(leg);
     ASSERT_EQ(legs.size(), 4u);
-    route.AppendWaypoint(Point("P1", legs[0].lat1, legs[0].lon1));
-    for (int i = 0; i < 3; ++i) route.AppendWaypoint(Point("P", legs[i].lat2, legs[i].lon2));
-    ocean.AppendWaypoint(Point("O1", legs[3].lat1, legs[3].lon1));
-    ocean.AppendWaypoint(Point("O2", legs[3].lat2, legs[3].lon2));
+    route.AppendWaypoint(RoutePoint("P1", legs[0].lat1, legs[0].lon1));
+    for (int i = 0; i < 3; ++i) route.AppendWaypoint(RoutePoint("P", legs[i].lat2, legs[i].lon2));
+    ocean.AppendWaypoint(RoutePoint("O1", legs[3].lat1, legs[3].lon1));
+    ocean.AppendWaypoint(RoutePoint("O2", legs[3].lat2, legs[3].lon2));
 
     for (int i = 0; i < 4; ++i) {
       SCOPED_TRACE(i);
@@ -133,18 +133,18 @@ TEST_F(RouteTest, LegsAgreeWithAnIndependentGeodesicComputation) {
 TEST_F(RouteTest, EditingPointsKeepsTheLegsRight) {
   CRoute route;
   route.SetSailingMethod(RHUMB_LINE);
-  ASSERT_EQ(route.AppendWaypoint(Point("B", 50.0, -3.0)), 1);
-  ASSERT_EQ(route.AppendWaypoint(Point("C", 50.5, -2.0)), 1);
+  ASSERT_EQ(route.AppendWaypoint(RoutePoint("B", 50.0, -3.0)), 1);
+  ASSERT_EQ(route.AppendWaypoint(RoutePoint("C", 50.5, -2.0)), 1);
   // The new last point has zero leg values; the one before it a real leg.
   EXPECT_GT(route.GetRouteWaypoint(1)->m_dLegDistance, 0.0);
   EXPECT_EQ(route.GetRouteWaypoint(2)->m_dLegDistance, 0.0);
 
-  ASSERT_EQ(route.InsertWaypoint(Point("A", 49.5, -4.0), 1), 1);
+  ASSERT_EQ(route.InsertWaypoint(RoutePoint("A", 49.5, -4.0), 1), 1);
   EXPECT_EQ(route.GetRouteWaypoint(1)->m_Waypoint.m_sName, "A");
   EXPECT_EQ(route.GetRouteWaypoint(1)->m_Waypoint.m_nNumber, 1);
   EXPECT_GT(route.GetRouteWaypoint(1)->m_dLegDistance, 0.0);
-  EXPECT_EQ(route.InsertWaypoint(Point("X", 0, 0), 0), 0);
-  EXPECT_EQ(route.InsertWaypoint(Point("X", 0, 0), 5), 0);
+  EXPECT_EQ(route.InsertWaypoint(RoutePoint("X", 0, 0), 0), 0);
+  EXPECT_EQ(route.InsertWaypoint(RoutePoint("X", 0, 0), 5), 0);
 
   // Reversal: the opposite order, renumbered, bearings by the reciprocal
   // relation, a zero leg at the new last point.
@@ -171,8 +171,8 @@ TEST_F(RouteTest, EditingPointsKeepsTheLegsRight) {
   EXPECT_EQ(route.GetCount(), 2);
   CRoute direct;
   direct.SetSailingMethod(RHUMB_LINE);
-  direct.AppendWaypoint(Point("C", 50.5, -2.0));
-  direct.AppendWaypoint(Point("A", 49.5, -4.0));
+  direct.AppendWaypoint(RoutePoint("C", 50.5, -2.0));
+  direct.AppendWaypoint(RoutePoint("A", 49.5, -4.0));
   EXPECT_NEAR(route.GetRouteWaypoint(1)->m_dLegDistance, direct.GetRouteWaypoint(1)->m_dLegDistance,
               1e-6);
   EXPECT_EQ(route.DeleteWaypoint(3, true), 0);
@@ -186,7 +186,7 @@ TEST_F(RouteTest, EditingPointsKeepsTheLegsRight) {
 TEST_F(RouteTest, DeletingPointsKeepsTheActivePointOnItsWaypoint) {
   CRoute route;
   for (int i = 0; i < 5; ++i)
-    route.AppendWaypoint(Point(("P" + std::to_string(i + 1)).c_str(), 50.0 + 0.1 * i, -3));
+    route.AppendWaypoint(RoutePoint(("P" + std::to_string(i + 1)).c_str(), 50.0 + 0.1 * i, -3));
   route.SetActivePoint(4);
   route.DeleteWaypoint(2, true);
   ASSERT_NE(route.GetActiveWaypoint(), nullptr);
@@ -204,10 +204,10 @@ TEST_F(RouteTest, CopyTakesPointsAndSettings) {
   a.m_sName = "Copy me";
   a.SetColour(RGB(1, 2, 3), false);
   a.SetSailingMethod(GREAT_CIRCLE);
-  a.AppendWaypoint(Point("A", 50, -4));
-  a.AppendWaypoint(Point("B", 50.5, -3));
+  a.AppendWaypoint(RoutePoint("A", 50, -4));
+  a.AppendWaypoint(RoutePoint("B", 50.5, -3));
   CRoute b;
-  b.AppendWaypoint(Point("Old", 10, 10));
+  b.AppendWaypoint(RoutePoint("Old", 10, 10));
   ASSERT_EQ(b.Copy(&a), 1);
   EXPECT_EQ(b.m_sName, "Copy me");
   EXPECT_EQ(b.GetColour(false), RGB(1, 2, 3));
@@ -226,12 +226,12 @@ TEST_F(RouteTest, WaypointNamesFollowTheRouteName) {
   std::string name;
   route.MakeUniqueWaypointName(name);
   EXPECT_EQ(name, "Home.WP1");
-  route.AppendWaypoint(Point("Home.WP1", 50, -3));
-  route.AppendWaypoint(Point("Home.WP3", 50.1, -3));
-  route.AppendWaypoint(Point("Buoy", 50.2, -3));
+  route.AppendWaypoint(RoutePoint("Home.WP1", 50, -3));
+  route.AppendWaypoint(RoutePoint("Home.WP3", 50.1, -3));
+  route.AppendWaypoint(RoutePoint("Buoy", 50.2, -3));
   route.MakeUniqueWaypointName(name);
   EXPECT_EQ(name, "Home.WP4");
-  route.AppendWaypoint(Point("Old.WP9", 50.3, -3));
+  route.AppendWaypoint(RoutePoint("Old.WP9", 50.3, -3));
   route.RenumberWaypointNames();
   EXPECT_EQ(route.GetRouteWaypoint(2)->m_Waypoint.m_sName, "Home.WP2");
   EXPECT_EQ(route.GetRouteWaypoint(3)->m_Waypoint.m_sName, "Buoy");
@@ -242,10 +242,10 @@ TEST_F(RouteTest, DrawsLegsLabelsAndWaypoints) {
   CRoute route;
   route.SetSailingMethod(RHUMB_LINE);
   route.SetColour(RGB(0, 0, 200), false);
-  route.AppendWaypoint(Point("A", 50.0, -5.0));
-  route.AppendWaypoint(Point("B", 50.0, -3.0));
-  route.AppendWaypoint(Point("C", 50.0, -3.0));  // coincides with B: no label
-  route.AppendWaypoint(Point("D", 50.5, 2.0));   // past the chart's east edge: cut
+  route.AppendWaypoint(RoutePoint("A", 50.0, -5.0));
+  route.AppendWaypoint(RoutePoint("B", 50.0, -3.0));
+  route.AppendWaypoint(RoutePoint("C", 50.0, -3.0));  // coincides with B: no label
+  route.AppendWaypoint(RoutePoint("D", 50.5, 2.0));   // past the chart's east edge: cut
   RecordingDC dc;
   ASSERT_EQ(route.Draw(&dc, &chart, false), 1);
 
@@ -304,8 +304,8 @@ TEST_F(RouteTest, DrawsLegsLabelsAndWaypoints) {
 TEST_F(RouteTest, LegLabelsAtNightDrawNoUnmappedColour) {
   CRoute route;
   route.SetSailingMethod(RHUMB_LINE);
-  route.AppendWaypoint(Point("A", 50.0, -5.0));
-  route.AppendWaypoint(Point("B", 50.0, -3.0));
+  route.AppendWaypoint(RoutePoint("A", 50.0, -5.0));
+  route.AppendWaypoint(RoutePoint("B", 50.0, -3.0));
   for (int palette : {1, 2}) {
     SetColourPalette(palette);
     RecordingDC dc;
@@ -330,8 +330,8 @@ TEST_F(RouteTest, LegLabelsAtNightDrawNoUnmappedColour) {
 TEST_F(RouteTest, KeptLegLabelsFollowEverythingTheyAreMadeFrom) {
   CRoute route;
   route.SetSailingMethod(RHUMB_LINE);
-  route.AppendWaypoint(Point("A", 50.0, -5.0));
-  route.AppendWaypoint(Point("B", 50.2, -3.0));
+  route.AppendWaypoint(RoutePoint("A", 50.0, -5.0));
+  route.AppendWaypoint(RoutePoint("B", 50.2, -3.0));
   CMagVar& model = GetAppMagVar();
   const std::string modelFile = model.GetFileName();
   auto drawn = [&] {
@@ -403,7 +403,7 @@ TEST_F(RouteTest, KeptLegLabelsFollowEverythingTheyAreMadeFrom) {
 
 TEST_F(RouteTest, OnePointRouteDrawsOnlyItsWaypoint) {
   CRoute route;
-  route.AppendWaypoint(Point("A", 50.0, -5.0));
+  route.AppendWaypoint(RoutePoint("A", 50.0, -5.0));
   RecordingDC dc;
   ASSERT_EQ(route.Draw(&dc, &chart, false), 1);
   EXPECT_EQ(dc.Count(DCOp::Line), 0);
@@ -414,8 +414,8 @@ TEST_F(RouteTest, OnePointRouteDrawsOnlyItsWaypoint) {
 TEST_F(RouteTest, GreatCircleRoutesDrawAndPickAlongTheirPaths) {
   CRoute route;
   route.SetSailingMethod(GREAT_CIRCLE);
-  route.AppendWaypoint(Point("A", 49.2, -5.5));
-  route.AppendWaypoint(Point("B", 50.8, 0.5));
+  route.AppendWaypoint(RoutePoint("A", 49.2, -5.5));
+  route.AppendWaypoint(RoutePoint("B", 50.8, 0.5));
   RecordingDC dc;
   ASSERT_EQ(route.Draw(&dc, &chart, false), 1);
   const auto lines = dc.Of(DCOp::Line);
@@ -432,9 +432,9 @@ TEST_F(RouteTest, GreatCircleRoutesDrawAndPickAlongTheirPaths) {
 TEST_F(RouteTest, PickingFindsTheFirstLegWithinSixteenPixels) {
   CRoute route;
   route.SetSailingMethod(RHUMB_LINE);
-  route.AppendWaypoint(Point("A", 50.0, -5.0));
-  route.AppendWaypoint(Point("B", 50.0, -3.0));
-  route.AppendWaypoint(Point("C", 49.5, -3.0));
+  route.AppendWaypoint(RoutePoint("A", 50.0, -5.0));
+  route.AppendWaypoint(RoutePoint("B", 50.0, -3.0));
+  route.AppendWaypoint(RoutePoint("C", 49.5, -3.0));
   const CPoint onLeg1 = chart.Client(50.0, -4.0);
   const CPoint onLeg2 = chart.Client(49.75, -3.0);
   struct Case {
@@ -460,7 +460,7 @@ TEST_F(RouteTest, PrintingScalesPenAndLabelsAndRestoresEveryLabelMode) {
   CRouteList list;
   CRoute route;
   route.SetSailingMethod(RHUMB_LINE);
-  CWaypoint a = Point("A", 50.0, -5.0), b = Point("B", 50.0, -3.0);
+  CWaypoint a = RoutePoint("A", 50.0, -5.0), b = RoutePoint("B", 50.0, -3.0);
   a.m_nLabelMode = WPT_LABEL_NAME;
   b.m_nLabelMode = WPT_LABEL_NONE;
   route.AppendWaypoint(a);

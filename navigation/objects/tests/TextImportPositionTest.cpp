@@ -19,33 +19,39 @@ using namespace navtest;
 
 namespace {
 
-std::string Field(const std::string& utf8) { return "\xAB" + Cp(utf8) + "\xBB"; }
+std::string TextImportPositionField(const std::string& utf8) { return "\xAB" + Cp(utf8) + "\xBB"; }
 
 const std::string kGoodLat = "41\xC2\xB0 30'.000N";
 const std::string kGoodLon = "071\xC2\xB0 20'.000W";
 
 // A waypoint line (also a route point line) and a boundary mark line.
-std::string PointLine(const std::string& name, const std::string& lat, const std::string& lon) {
-  return Field(name) + ",\xAB\xBB,\xAB\xBB," + Field(lat) + "," + Field(lon) +
-         ",1,2,00000000,0,0.500\r\n";
+std::string TextImportPositionPointLine(const std::string& name, const std::string& lat,
+                                        const std::string& lon) {
+  return TextImportPositionField(name) + ",\xAB\xBB,\xAB\xBB," + TextImportPositionField(lat) +
+         "," + TextImportPositionField(lon) + ",1,2,00000000,0,0.500\r\n";
 }
-std::string MarkLine(const std::string& name, const std::string& lat, const std::string& lon) {
-  return Field(name) + ",\xAB\xBB," + Field(lat) + "," + Field(lon) + ",0,1,00000000\r\n";
+std::string TextImportPositionMarkLine(const std::string& name, const std::string& lat,
+                                       const std::string& lon) {
+  return TextImportPositionField(name) + ",\xAB\xBB," + TextImportPositionField(lat) + "," +
+         TextImportPositionField(lon) + ",0,1,00000000\r\n";
 }
 
 // The three files, each with a good record first and the record under test
 // second (on line 6 of each file: banner 3, version 1, ...).
 std::string WaypointFile(const std::string& lat, const std::string& lon) {
-  return TextHeader() + PointLine("WP1", kGoodLat, kGoodLon) + PointLine("WP2", lat, lon);
+  return TextHeader() + TextImportPositionPointLine("WP1", kGoodLat, kGoodLon) +
+         TextImportPositionPointLine("WP2", lat, lon);
 }
 std::string RouteFile(const std::string& lat, const std::string& lon) {
   return TextHeader() + "1\r\n" +
          "\xABR1\xBB,\xAB\xBB,1,0,1,1,0.500,00000000,16711680,00000000,2\r\n" +
-         PointLine("R1.WP1", kGoodLat, kGoodLon) + PointLine("R1.WP2", lat, lon);
+         TextImportPositionPointLine("R1.WP1", kGoodLat, kGoodLon) +
+         TextImportPositionPointLine("R1.WP2", lat, lon);
 }
 std::string BoundaryFile(const std::string& lat, const std::string& lon) {
   return TextHeader() + "2,\xAB" + "Shoal\xBB,\xAB\xBB,1,1,5,1,00000255,00000000\r\n" +
-         MarkLine("BM1", kGoodLat, kGoodLon) + MarkLine("BM2", lat, lon);
+         TextImportPositionMarkLine("BM1", kGoodLat, kGoodLon) +
+         TextImportPositionMarkLine("BM2", lat, lon);
 }
 
 class TextImportPositionTest : public ::testing::Test {

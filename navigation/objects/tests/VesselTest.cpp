@@ -69,7 +69,7 @@ double ParallelDistance(double latDeg, double dLonDeg) {
   return dLonDeg * kDeg * kA * std::cos(phi) / std::sqrt(1 - kE2 * s * s);
 }
 
-std::string WithChecksum(const std::string& body) {
+std::string VesselWithChecksum(const std::string& body) {
   unsigned sum = 0;
   for (char c : body) sum ^= static_cast<unsigned char>(c);
   char tail[8];
@@ -90,7 +90,7 @@ void Fix(COruk& gps, double latDeg, double lonDeg, double cogDeg, double sog) {
   char body[160];
   std::snprintf(body, sizeof body, "GPRMC,120000,A,%s,%s,%.1f,%.1f,120626,,,A",
                 ll(latDeg, 'N', 'S', 2).c_str(), ll(lonDeg, 'E', 'W', 3).c_str(), sog, cogDeg);
-  ASSERT_GT(gps.Decode(WithChecksum(body).c_str()), 0) << body;
+  ASSERT_GT(gps.Decode(VesselWithChecksum(body).c_str()), 0) << body;
 }
 
 class VesselTest : public ::testing::Test {
@@ -186,7 +186,7 @@ TEST_F(VesselTest, CorrectedHeadingTakesOffTheInterpolatedDeviationAndAddsTheVar
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     COruk gyro;
-    ASSERT_GT(gyro.Decode(WithChecksum(c.body).c_str()), 0);
+    ASSERT_GT(gyro.Decode(VesselWithChecksum(c.body).c_str()), 0);
     EXPECT_NEAR(vessel.GetCorrectedHeading(&gyro), c.expect, 1e-9);
   }
   COruk none;
@@ -198,7 +198,7 @@ TEST_F(VesselTest, HeadingSourceDecidesTheHeadingAndTheNoHeadingFlag) {
   COruk gps;
   Fix(gps, 50, -4, 30, 5);
   COruk gyro;
-  ASSERT_GT(gyro.Decode(WithChecksum("HEHDT,120.0,T").c_str()), 0);
+  ASSERT_GT(gyro.Decode(VesselWithChecksum("HEHDT,120.0,T").c_str()), 0);
   COruk silent;
   struct Case {
     COruk* source;
@@ -250,11 +250,12 @@ TEST_F(VesselTest, UnknownHeadingCourseAndSpeedReachTheTargetsAsNoValue) {
         Fix(gps, 50, -4, 30, 5);
         break;
       case kGgaVtgWithoutSpeed:
-        ASSERT_GT(gps.Decode(WithChecksum("GPGGA,120000,5000.0000,N,00400.0000,W,1,08,0.9,10.0,M,"
+        ASSERT_GT(
+            gps.Decode(VesselWithChecksum("GPGGA,120000,5000.0000,N,00400.0000,W,1,08,0.9,10.0,M,"
                                           "50.0,M,,")
-                                 .c_str()),
-                  0);
-        ASSERT_GT(gps.Decode(WithChecksum("GPVTG,,T,,M,,N,,K,A").c_str()), 0);
+                           .c_str()),
+            0);
+        ASSERT_GT(gps.Decode(VesselWithChecksum("GPVTG,,T,,M,,N,,K,A").c_str()), 0);
         break;
       case kHandedOverWithoutMotion:
         gps.SetGps(50 * kDeg, -4 * kDeg, 0.0, 3, 0.0, 0.0, 0.0, kNoValue, kNoValue, kNoValue,
@@ -262,7 +263,7 @@ TEST_F(VesselTest, UnknownHeadingCourseAndSpeedReachTheTargetsAsNoValue) {
         break;
     }
     if (c.heading && *c.heading) {
-      ASSERT_GT(gyro.Decode(WithChecksum(c.heading).c_str()), 0);
+      ASSERT_GT(gyro.Decode(VesselWithChecksum(c.heading).c_str()), 0);
     }
     CVessel v;
     v.SetActive(1);
@@ -282,9 +283,10 @@ TEST_F(VesselTest, UnknownHeadingCourseAndSpeedReachTheTargetsAsNoValue) {
     // vessel's course: true values only from what the vessel knows.
     CARPA arpa;
     arpa.SetOwnVesselTarget(&v);
-    ASSERT_EQ(arpa.Update(
-                  WithChecksum("RATTM,01,2.0,10.0,R,5.0,20.0,R,0.5,3.5,N,,T,,120000.00,A").c_str()),
-              1);
+    ASSERT_EQ(
+        arpa.Update(
+            VesselWithChecksum("RATTM,01,2.0,10.0,R,5.0,20.0,R,0.5,3.5,N,,T,,120000.00,A").c_str()),
+        1);
     const CTarget* t = arpa.GetTarget(0);
     if (c.hasHeading) {
       EXPECT_NEAR(t->GetBearing(), 130 * kDeg, 1e-9);

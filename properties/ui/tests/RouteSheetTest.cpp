@@ -44,12 +44,12 @@ using namespace sheettest;
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+constexpr double kRouteSheetDeg = 0.017453292519943295;
 
-CWaypoint Point(const std::string& name, double lat, double lon) {
+CWaypoint RouteSheetPoint(const std::string& name, double lat, double lon) {
   CWaypoint w;
   w.m_sName = name;
-  w.m_Position = {lon * kDeg, lat * kDeg};
+  w.m_Position = {lon * kRouteSheetDeg, lat * kRouteSheetDeg};
   return w;
 }
 
@@ -57,7 +57,7 @@ void MakeRoute(CRoute* route, const std::string& name, int points, double lon = 
   route->m_sName = name;
   route->m_sDescription = "Along the meridian";
   for (int i = 1; i <= points; ++i)
-    route->AppendWaypoint(Point(name + ".WP" + std::to_string(i), 50.0 + 0.1 * i, lon));
+    route->AppendWaypoint(RouteSheetPoint(name + ".WP" + std::to_string(i), 50.0 + 0.1 * i, lon));
   route->UpdateLegs();
 }
 
@@ -107,8 +107,8 @@ void AnswerWaypointSheet(double lat, double lon) {
             [lat, lon](QWidget* w) {
               auto* lat1 = FindControl<CEditLat>(w, 1015);
               auto* lon1 = FindControl<CEditLon>(w, 1014);
-              lat1->SetAngle(lat * kDeg);
-              lon1->SetAngle(lon * kDeg);
+              lat1->SetAngle(lat * kRouteSheetDeg);
+              lon1->SetAngle(lon * kRouteSheetDeg);
               lat1->editingFinished();
               lon1->editingFinished();
               Press(w, IDOK);
@@ -133,7 +133,7 @@ void ComputePlan(CRouteRunState route, bool tides) {
   plan->m_dSpeed = 6;
   if (tides) {
     plan->m_nTideMode = TIDE_MODE_SINGLE;
-    plan->m_dTidalSet = 180 * kDeg;
+    plan->m_dTidalSet = 180 * kRouteSheetDeg;
     plan->m_dTidalDrift = 1;
   }
   ASSERT_EQ(plan->Calculate(), 1);
@@ -359,8 +359,8 @@ TEST(RouteSheet, RemovingResequencesAndReverseKeepsTheSelection) {
   g_ProgramOptions.bAutoResequenceRouteWaypointNames = 1;
   {
     CObjectEdit<CRoute> r = f.routes.Edit(1);
-    r->AppendWaypoint(Point("Same", 50.9, -1));
-    r->AppendWaypoint(Point("Same", 51.0, -1));
+    r->AppendWaypoint(RouteSheetPoint("Same", 50.9, -1));
+    r->AppendWaypoint(RouteSheetPoint("Same", 51.0, -1));
     r->UpdateLegs();
   }
   OnSheet([](CPropertySheet* sheet) {
@@ -393,7 +393,8 @@ TEST(RouteSheet, RemovingResequencesAndReverseKeepsTheSelection) {
   EXPECT_EQ(Boxes()[0], "Are you sure you want to remove the waypoint - \"R1.WP2\"?");
   ASSERT_EQ(f.Route(1)->GetCount(), 4);
   EXPECT_EQ(f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_sName, "R1.WP2");
-  EXPECT_NEAR(f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_Position.y, 50.3 * kDeg, 1e-9);
+  EXPECT_NEAR(f.Route(1)->GetRouteWaypoint(2)->m_Waypoint.m_Position.y, 50.3 * kRouteSheetDeg,
+              1e-9);
   EXPECT_TRUE(f.routes.IsModified());
 }
 
@@ -476,9 +477,9 @@ TEST(RouteSheet, InsertingShowsTheNeighbouringLegs) {
   // afresh from the written route.
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(shown[size_t(i)], RouteWaypointRowTexts(*r, i, shown[5][4])) << i;
-  EXPECT_NEAR(r->GetRouteWaypoint(1)->m_Waypoint.m_Position.y, 49.9 * kDeg, 1e-9);
-  EXPECT_NEAR(r->GetRouteWaypoint(3)->m_Waypoint.m_Position.y, 50.25 * kDeg, 1e-9);
-  EXPECT_NEAR(r->GetRouteWaypoint(6)->m_Waypoint.m_Position.y, 50.5 * kDeg, 1e-9);
+  EXPECT_NEAR(r->GetRouteWaypoint(1)->m_Waypoint.m_Position.y, 49.9 * kRouteSheetDeg, 1e-9);
+  EXPECT_NEAR(r->GetRouteWaypoint(3)->m_Waypoint.m_Position.y, 50.25 * kRouteSheetDeg, 1e-9);
+  EXPECT_NEAR(r->GetRouteWaypoint(6)->m_Waypoint.m_Position.y, 50.5 * kRouteSheetDeg, 1e-9);
 }
 
 TEST(RouteSheet, RemovingTheActivePointClearsTheVesselsRoute) {

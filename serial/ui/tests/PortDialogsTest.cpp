@@ -26,7 +26,7 @@ using ptytest::PtyDevice;
 namespace {
 
 template <class T>
-T* Find(QWidget* w, int id) {
+T* PortDialogsFind(QWidget* w, int id) {
   return w->findChild<T*>(QString::number(id));
 }
 
@@ -61,9 +61,9 @@ TEST_F(PortDialogsTest, PortNumberDialogSwitchesThePortAndItsThread) {
 
   std::string shot;
   serialtest::OnNextModal([&](QWidget* dlg) {
-    auto* portNo = Find<CPortNoComboBox>(dlg, 26612);
+    auto* portNo = PortDialogsFind<CPortNoComboBox>(dlg, 26612);
     ASSERT_TRUE(portNo);
-    EXPECT_EQ(Find<QLabel>(dlg, 26622)->text(), "Port No");
+    EXPECT_EQ(PortDialogsFind<QLabel>(dlg, 26622)->text(), "Port No");
     EXPECT_EQ(portNo->currentText(), "OFF");
     Choose(portNo, "7");
     EXPECT_EQ(port.GetStatus(), 1u);
@@ -85,7 +85,7 @@ TEST_F(PortDialogsTest, PortNumberDialogSwitchesThePortAndItsThread) {
     EXPECT_EQ(port.GetStatus(), 0u);
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(thread.IsEnabled());
-    Find<QPushButton>(dlg, 1)->click();
+    PortDialogsFind<QPushButton>(dlg, 1)->click();
   });
   EXPECT_EQ(RS232PortNumber(&port, &thread, 1), 1);
   EXPECT_FALSE(shot.empty());
@@ -103,9 +103,9 @@ TEST_F(PortDialogsTest, StatusModeAndTheStandAloneNumberChoice) {
   port.LoadPortSettings(3);
   port.SetPortNumber(3);
   serialtest::OnNextModal([&](QWidget* dlg) {
-    EXPECT_EQ(Find<QLabel>(dlg, 26622)->text(), "Status");
-    auto* status = Find<CConnect>(dlg, 32288);
-    EXPECT_TRUE(Find<CPortNoComboBox>(dlg, 26612)->isHidden());
+    EXPECT_EQ(PortDialogsFind<QLabel>(dlg, 26622)->text(), "Status");
+    auto* status = PortDialogsFind<CConnect>(dlg, 32288);
+    EXPECT_TRUE(PortDialogsFind<CPortNoComboBox>(dlg, 26612)->isHidden());
     EXPECT_EQ(status->currentText(), "Off");
     Choose(status, "On");
     EXPECT_TRUE(port.IsOpen());
@@ -123,9 +123,9 @@ TEST_F(PortDialogsTest, StatusModeAndTheStandAloneNumberChoice) {
   for (const Case& c : cases) {
     serialtest::OnNextModal([&](QWidget* dlg) {
       EXPECT_EQ(dlg->windowTitle(), "GPS Port");
-      Choose(Find<CPortNoComboBox>(dlg, 26612), "3");
+      Choose(PortDialogsFind<CPortNoComboBox>(dlg, 26612), "3");
       if (c.ok)
-        Find<QPushButton>(dlg, 1)->click();
+        PortDialogsFind<QPushButton>(dlg, 1)->click();
       else
         static_cast<QDialog*>(dlg)->reject();
     });
@@ -159,7 +159,7 @@ TEST_F(PortDialogsTest, MappingDialogEditsMasksOverPortNumbers) {
     EXPECT_TRUE(note->text().contains("COM01 and COM33"));
     dlg->SetCheck(i2, i33, true);  // COM2 -> COM33
     qttest::SaveScreenshot(dlg, "SerialMapping");
-    Find<QPushButton>(dlg, 1)->click();
+    PortDialogsFind<QPushButton>(dlg, 1)->click();
   });
   EXPECT_EQ(SetSerialMapping(&ports), 1);
   EXPECT_EQ(ports.GetAt(i1)->GetMapping(), 0x4u);
@@ -200,11 +200,12 @@ TEST_F(PortDialogsTest, ConnectionStatusBoxAnimatesAndReportsCancel) {
   auto* box = new CDeviceConnectionStatusModelessDlg;
   ASSERT_EQ(box->Create(&owner, 3, "Garmin GPS", 42), 1);
   EXPECT_EQ(box->windowTitle(), "Garmin GPS Connection Status");
-  EXPECT_EQ(Find<QLabel>(box, 32241)->text(), "Connecting to Garmin GPS on COM: 3, please wait...");
+  EXPECT_EQ(PortDialogsFind<QLabel>(box, 32241)->text(),
+            "Connecting to Garmin GPS on COM: 3, please wait...");
   ASSERT_TRUE(qttest::WaitFor([&] { return box->GetShownFrame() >= 2; }, 10000));
   qttest::SaveScreenshot(box, "DeviceConnectionStatus");
   EXPECT_EQ(box->UpdateBitmap(8), -1);
-  Find<QPushButton>(box, 2)->click();
+  PortDialogsFind<QPushButton>(box, 2)->click();
   EXPECT_TRUE(qttest::WaitFor([&] { return owner.closedWith == 42; }, 10000));
   EXPECT_TRUE(box->isHidden());
   delete box;

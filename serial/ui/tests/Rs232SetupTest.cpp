@@ -31,11 +31,11 @@ using ptytest::PtyDevice;
 namespace {
 
 template <class T>
-T* Find(QWidget* w, int id) {
+T* Rs232SetupFind(QWidget* w, int id) {
   return w->findChild<T*>(QString::number(id));
 }
 
-void Choose(QComboBox* box, const QString& text) {
+void Rs232SetupChoose(QComboBox* box, const QString& text) {
   const int at = box->findText(text);
   ASSERT_GE(at, 0) << text.toStdString();
   box->setCurrentIndex(at);
@@ -89,15 +89,15 @@ bool Has(const std::string& stty, const char* flag) {
   return false;
 }
 
-bool HasLine(CAsciiListBox* list, const std::string& text) {
+bool Rs232SetupHasLine(CAsciiListBox* list, const std::string& text) {
   for (int i = 0; i < list->GetCount(); ++i)
     if (list->GetText(i) == text) return true;
   return false;
 }
 
 // A port on a pseudo-terminal with its (disabled) reader thread.
-struct PtyReader {
-  PtyReader(unsigned n, const char* name, bool on) : dev(testenv::Root() + name) {
+struct Rs232SetupPtyReader {
+  Rs232SetupPtyReader(unsigned n, const char* name, bool on) : dev(testenv::Root() + name) {
     MapPort(n, dev.Link());
     char section[8];
     snprintf(section, sizeof section, "COM%02u", n);
@@ -111,7 +111,7 @@ struct PtyReader {
     thread.CreateThread();
     if (on) thread.ResumeThread();
   }
-  ~PtyReader() {
+  ~Rs232SetupPtyReader() {
     thread.Stop();
     port.SetThread(nullptr);
   }
@@ -130,7 +130,7 @@ class Rs232SetupTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(Rs232SetupTest, EnableRuleFollowsMaskStatusAndTerminator) {
-  PtyReader r(2, "ttyE", false);
+  Rs232SetupPtyReader r(2, "ttyE", false);
   struct Case {
     int mask;
     bool on;
@@ -151,53 +151,55 @@ TEST_F(Rs232SetupTest, EnableRuleFollowsMaskStatusAndTerminator) {
     form.Setup(&r.port, 0, c.mask);
     form.Initialise();
     const std::string at = "mask " + std::to_string(c.mask) + (c.on ? " on" : " off");
-    EXPECT_EQ(Find<QWidget>(&form, CRS232Form::kBaudId)->isEnabled(), c.baud) << at;
-    EXPECT_EQ(Find<QWidget>(&form, CRS232Form::kParityId)->isEnabled(), c.parity) << at;
-    EXPECT_EQ(Find<QWidget>(&form, CRS232Form::kDataBitsId)->isEnabled(), c.data) << at;
-    EXPECT_EQ(Find<QWidget>(&form, CRS232Form::kStopBitsId)->isEnabled(), c.stop) << at;
+    EXPECT_EQ(Rs232SetupFind<QWidget>(&form, CRS232Form::kBaudId)->isEnabled(), c.baud) << at;
+    EXPECT_EQ(Rs232SetupFind<QWidget>(&form, CRS232Form::kParityId)->isEnabled(), c.parity) << at;
+    EXPECT_EQ(Rs232SetupFind<QWidget>(&form, CRS232Form::kDataBitsId)->isEnabled(), c.data) << at;
+    EXPECT_EQ(Rs232SetupFind<QWidget>(&form, CRS232Form::kStopBitsId)->isEnabled(), c.stop) << at;
     if (c.on) {
-      EXPECT_EQ(!Find<QWidget>(&form, CRS232Form::kTermCharId)->isHidden(), c.charShown) << at;
-      EXPECT_EQ(!Find<QWidget>(&form, CRS232Form::kTermOnOffId)->isHidden(), c.onOffShown) << at;
+      EXPECT_EQ(!Rs232SetupFind<QWidget>(&form, CRS232Form::kTermCharId)->isHidden(), c.charShown)
+          << at;
+      EXPECT_EQ(!Rs232SetupFind<QWidget>(&form, CRS232Form::kTermOnOffId)->isHidden(), c.onOffShown)
+          << at;
     }
-    EXPECT_EQ(Find<QWidget>(&form, CRS232Form::kTimeTagId)->isEnabled(), c.timeTag) << at;
-    EXPECT_EQ(Find<QWidget>(&form, CRS232Form::kTimeoutId)->isEnabled(), c.timeout) << at;
+    EXPECT_EQ(Rs232SetupFind<QWidget>(&form, CRS232Form::kTimeTagId)->isEnabled(), c.timeTag) << at;
+    EXPECT_EQ(Rs232SetupFind<QWidget>(&form, CRS232Form::kTimeoutId)->isEnabled(), c.timeout) << at;
   }
   // With a terminator switched off the time tag cannot be used.
   r.port.SetStatus(1);
   CRS232Form form(nullptr, true);
   form.Setup(&r.port, 0, 0xFF);
   form.Initialise();
-  Choose(Find<QComboBox>(&form, CRS232Form::kTermCharId), "NULL");
+  Rs232SetupChoose(Rs232SetupFind<QComboBox>(&form, CRS232Form::kTermCharId), "NULL");
   EXPECT_EQ(r.port.GetTermChar(), 0);
-  EXPECT_FALSE(Find<QWidget>(&form, CRS232Form::kTimeTagId)->isEnabled());
-  Choose(Find<QComboBox>(&form, CRS232Form::kTermCharId), "CR");
+  EXPECT_FALSE(Rs232SetupFind<QWidget>(&form, CRS232Form::kTimeTagId)->isEnabled());
+  Rs232SetupChoose(Rs232SetupFind<QComboBox>(&form, CRS232Form::kTermCharId), "CR");
   EXPECT_EQ(r.port.GetTermChar(), 13);
-  EXPECT_TRUE(Find<QWidget>(&form, CRS232Form::kTimeTagId)->isEnabled());
+  EXPECT_TRUE(Rs232SetupFind<QWidget>(&form, CRS232Form::kTimeTagId)->isEnabled());
   // Stored values outside the lists.
   r.port.SetDataBits(9);
   r.port.SetBaudRate(1234);
   CRS232Form odd(nullptr, true);
   odd.Setup(&r.port, 0, 0x9F);
   odd.Initialise();
-  EXPECT_EQ(Find<QComboBox>(&odd, CRS232Form::kDataBitsId)->currentIndex(), -1);
-  EXPECT_EQ(Find<QComboBox>(&odd, CRS232Form::kBaudId)->currentText(), "300");
+  EXPECT_EQ(Rs232SetupFind<QComboBox>(&odd, CRS232Form::kDataBitsId)->currentIndex(), -1);
+  EXPECT_EQ(Rs232SetupFind<QComboBox>(&odd, CRS232Form::kBaudId)->currentText(), "300");
 }
 
 TEST_F(Rs232SetupTest, LineSettingsReachTheDeviceAndLinesTheMonitor) {
-  PtyReader r(1, "ttyU", true);
+  Rs232SetupPtyReader r(1, "ttyU", true);
   ASSERT_TRUE(r.port.IsOpen());
   CRS232SetupDlg* seen = nullptr;
   serialtest::OnNextModal([&](QWidget* w) {
     seen = qobject_cast<CRS232SetupDlg*>(w);
     ASSERT_TRUE(seen);
-    Choose(Find<QComboBox>(w, CRS232Form::kBaudId), "4800");
-    Choose(Find<QComboBox>(w, CRS232Form::kStopBitsId), "2");
+    Rs232SetupChoose(Rs232SetupFind<QComboBox>(w, CRS232Form::kBaudId), "4800");
+    Rs232SetupChoose(Rs232SetupFind<QComboBox>(w, CRS232Form::kStopBitsId), "2");
     ASSERT_TRUE(r.port.IsOpen());
     const std::string stty = Stty(r.dev.Link());
     EXPECT_TRUE(Has(stty, "speed 4800 baud")) << stty;
     EXPECT_TRUE(Has(stty, "cstopb")) << stty;
     // The timeout takes 1..999 only.
-    auto* timeout = Find<CEditInt>(w, CRS232Form::kTimeoutId);
+    auto* timeout = Rs232SetupFind<CEditInt>(w, CRS232Form::kTimeoutId);
     timeout->setText("0");
     emit timeout->editingFinished();
     EXPECT_EQ(r.port.GetTimeoutInterval(), 15u);
@@ -206,20 +208,23 @@ TEST_F(Rs232SetupTest, LineSettingsReachTheDeviceAndLinesTheMonitor) {
     EXPECT_EQ(r.port.GetTimeoutInterval(), 30u);
 
     // Lines written to the device appear in the monitor list.
-    auto* list = Find<CAsciiListBox>(w, CRS232Form::kListId);
+    auto* list = Rs232SetupFind<CAsciiListBox>(w, CRS232Form::kListId);
     ASSERT_TRUE(r.dev.Send("$GPGLL,5045.80,N,00117.76,W*00\r\n"));
-    EXPECT_TRUE(
-        qttest::WaitFor([&] { return HasLine(list, "$GPGLL,5045.80,N,00117.76,W*00"); }, 10000));
+    EXPECT_TRUE(qttest::WaitFor(
+        [&] { return Rs232SetupHasLine(list, "$GPGLL,5045.80,N,00117.76,W*00"); }, 10000));
     list->OnCommand(CAsciiListBox::kDecimalCmd);
     EXPECT_TRUE(qttest::WaitFor(
-        [&] { return Find<QGroupBox>(w, CRS232Form::kModeGroupId)->title() == "Mode : DECIMAL"; },
+        [&] {
+          return Rs232SetupFind<QGroupBox>(w, CRS232Form::kModeGroupId)->title() ==
+                 "Mode : DECIMAL";
+        },
         10000));
     qttest::SaveScreenshot(w, "Rs232SetupDlg");
     // Switching the port off empties the list; on opens it again.
-    Choose(Find<QComboBox>(w, CRS232Form::kStatusId), "Off");
+    Rs232SetupChoose(Rs232SetupFind<QComboBox>(w, CRS232Form::kStatusId), "Off");
     EXPECT_EQ(list->GetCount(), 0);
     EXPECT_FALSE(r.port.IsOpen());
-    Choose(Find<QComboBox>(w, CRS232Form::kStatusId), "On");
+    Rs232SetupChoose(Rs232SetupFind<QComboBox>(w, CRS232Form::kStatusId), "On");
     EXPECT_TRUE(r.port.IsOpen());
 
     // Linux pseudo-terminals refuse 7 data bits and parity (EINVAL): the
@@ -229,15 +234,15 @@ TEST_F(Rs232SetupTest, LineSettingsReachTheDeviceAndLinesTheMonitor) {
       refused = qttest::DumpControlTree(box);
       static_cast<QDialog*>(box)->reject();
     });
-    Choose(Find<QComboBox>(w, CRS232Form::kDataBitsId), "7");
+    Rs232SetupChoose(Rs232SetupFind<QComboBox>(w, CRS232Form::kDataBitsId), "7");
     EXPECT_NE(refused.find("cannot be opened with these settings"), std::string::npos) << refused;
     serialtest::OnNextBox([](QWidget* box) { static_cast<QDialog*>(box)->reject(); });
-    Choose(Find<QComboBox>(w, CRS232Form::kParityId), "EVEN");
+    Rs232SetupChoose(Rs232SetupFind<QComboBox>(w, CRS232Form::kParityId), "EVEN");
     EXPECT_EQ(AppliedFlags(r.port), " cs7 parenb -parodd -cmspar cstopb ");
     serialtest::OnNextBox([](QWidget* box) { static_cast<QDialog*>(box)->reject(); });
-    Choose(Find<QComboBox>(w, CRS232Form::kParityId), "MARK");
+    Rs232SetupChoose(Rs232SetupFind<QComboBox>(w, CRS232Form::kParityId), "MARK");
     EXPECT_EQ(AppliedFlags(r.port), " cs7 parenb parodd cmspar cstopb ");
-    Find<QPushButton>(w, 1)->click();
+    Rs232SetupFind<QPushButton>(w, 1)->click();
   });
   CComArray none;
   EXPECT_EQ(RS232Setup(&none, 0x9F, 0), 0);
@@ -287,7 +292,8 @@ TEST_F(Rs232SetupTest, SheetOfThreePortsMovesTheHookAndCancelUnhooks) {
     auto* list =
         tabs->currentWidget()->findChild<CAsciiListBox*>(QString::number(CRS232Form::kListId));
     ASSERT_TRUE(d2.Send("$GPVTG,054.7,T,034.4,M*00\r\n"));
-    EXPECT_TRUE(qttest::WaitFor([&] { return HasLine(list, "$GPVTG,054.7,T,034.4,M*00"); }, 10000));
+    EXPECT_TRUE(qttest::WaitFor(
+        [&] { return Rs232SetupHasLine(list, "$GPVTG,054.7,T,034.4,M*00"); }, 10000));
     qttest::SaveScreenshot(w, "Rs232SetupSheet");
     // Cancel with the page hooked, then more lines.
     static_cast<QDialog*>(w)->reject();
@@ -307,7 +313,7 @@ TEST_F(Rs232SetupTest, SheetOfThreePortsMovesTheHookAndCancelUnhooks) {
 }
 
 TEST_F(Rs232SetupTest, OnePortDialogNamesItsPortAndAGoneDeviceShowsOff) {
-  PtyReader r(8, "ttyGone", true);
+  Rs232SetupPtyReader r(8, "ttyGone", true);
   ASSERT_EQ(r.port.IsOpen(), 1);
   std::string title, noteAfter;
   int statusBefore = -1, statusAfter = -1;
@@ -317,7 +323,7 @@ TEST_F(Rs232SetupTest, OnePortDialogNamesItsPortAndAGoneDeviceShowsOff) {
   dlg.SetPort(&r.port, 0);
   serialtest::OnNextModal([&](QWidget* w) {
     title = w->windowTitle().toStdString();
-    auto* status = Find<CConnect>(w, CRS232Form::kStatusId);
+    auto* status = Rs232SetupFind<CConnect>(w, CRS232Form::kStatusId);
     ASSERT_TRUE(status);
     statusBefore = status->currentIndex();
     // The device goes away: the reader finds the line hung up.
@@ -325,7 +331,7 @@ TEST_F(Rs232SetupTest, OnePortDialogNamesItsPortAndAGoneDeviceShowsOff) {
     qttest::WaitFor([&] { return r.port.IsDeviceLost(); }, 10000);
     qttest::WaitFor([&] { return status->currentIndex() == 0; }, 10000);
     statusAfter = status->currentIndex();
-    noteAfter = Find<QLabel>(w, CRS232Form::kDeviceNoteId)->text().toStdString();
+    noteAfter = Rs232SetupFind<QLabel>(w, CRS232Form::kDeviceNoteId)->text().toStdString();
     qttest::SaveScreenshot(w, "Rs232SetupDeviceGone");
     // Switching it on while the device is away is refused, named as the
     // other port texts name it.
@@ -333,7 +339,7 @@ TEST_F(Rs232SetupTest, OnePortDialogNamesItsPortAndAGoneDeviceShowsOff) {
       refused = qttest::DumpControlTree(box);
       if (auto* ok = box->findChild<QPushButton*>()) ok->click();
     });
-    Choose(status, "On");
+    Rs232SetupChoose(status, "On");
     ASSERT_TRUE(qttest::DeliverPostedEvents());
     static_cast<QDialog*>(w)->accept();
   });

@@ -14,7 +14,7 @@
 using namespace tidetest;
 
 namespace {
-constexpr int kYear = 2024;
+constexpr int kLoadTidesYear = 2024;
 
 void WriteSolent(int count) {
   std::vector<DiamondRecord> list(static_cast<size_t>(count));
@@ -27,13 +27,13 @@ void WriteSolent(int count) {
 }  // namespace
 
 TEST(LoadTides, CompleteLoadComputesEveryStream) {
-  WriteStreamYear(kYear, {Port("1", "DOVER"), Port("258", "Calais")});
+  WriteStreamYear(kLoadTidesYear, {Port("1", "DOVER"), Port("258", "Calais")});
   WriteSolent(12);
   CTideEngine engine;
   CTidalDiamond diamonds;
   diamonds.SetName("Solent");
   CLoadTides dlg;
-  dlg.SetData(kYear, &engine, &diamonds);
+  dlg.SetData(kLoadTidesYear, &engine, &diamonds);
   bool shot = false;
   qttest::OnNextModal([&](QWidget* w) {
     qttest::SaveScreenshot(w, "tide_load_tides");
@@ -41,7 +41,7 @@ TEST(LoadTides, CompleteLoadComputesEveryStream) {
   });
   EXPECT_EQ(dlg.DoModal(), IDOK);
   EXPECT_TRUE(shot);
-  EXPECT_EQ(engine.GetYear(), kYear);
+  EXPECT_EQ(engine.GetYear(), kLoadTidesYear);
   ASSERT_EQ(diamonds.GetCount(), 12u);
   for (const auto& rec : diamonds.Records()) EXPECT_GT(rec.m_dRate, 0);
   EXPECT_EQ(dlg.GetProgressBar()->maximum(), 12);
@@ -51,13 +51,13 @@ TEST(LoadTides, CompleteLoadComputesEveryStream) {
 }
 
 TEST(LoadTides, CancelEndsWithIdCancelBeforeTheLastDiamond) {
-  WriteStreamYear(kYear, {Port("1", "DOVER"), Port("258", "Calais")});
+  WriteStreamYear(kLoadTidesYear, {Port("1", "DOVER"), Port("258", "Calais")});
   WriteSolent(2000);
   CTideEngine engine;
   CTidalDiamond diamonds;
   diamonds.SetName("Solent");
   CLoadTides dlg;
-  dlg.SetData(kYear, &engine, &diamonds);
+  dlg.SetData(kLoadTidesYear, &engine, &diamonds);
   qttest::OnNextModal([&](QWidget* w) {
     // Cancel once the worker is computing streams (the year and the file
     // are read by then).

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kYear = 2010;
+constexpr int kPortComboBoxesYear = 2010;
 
 bool SameImage(const QIcon& icon, const QPixmap& pixmap) {
   return icon.pixmap(pixmap.size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
@@ -49,9 +49,9 @@ class PortComboBoxesTest : public ::testing::Test {
     c.country = "USA";
     auto d = tidetest::Port("0004", "Nowhere");
     d.country = "Atlantis";
-    tidetest::Write("Ports", kYear, tidetest::Ports({a, b, c, d}));
+    tidetest::Write("Ports", kPortComboBoxesYear, tidetest::Ports({a, b, c, d}));
     engine = std::make_unique<CTideEngine>();
-    engine->SetYear(kYear);
+    engine->SetYear(kPortComboBoxesYear);
     ASSERT_EQ(engine->GetPortCount(), 4);
   }
   std::unique_ptr<CTideEngine> engine;

@@ -18,7 +18,7 @@
 using namespace tidetest;
 
 namespace {
-constexpr int kYear = 2024;
+constexpr int kTideBarsYear = 2024;
 }
 
 TEST(TideComboBoxes, DaysMonthsAndZoneModes) {
@@ -54,12 +54,12 @@ TEST(TideComboBoxes, DaysMonthsAndZoneModes) {
 
 TEST(TidalStreamBar, FollowsNowIsSetByHandAndPlaysWithinItsYear) {
   QMainWindow frame;
-  double now = DayOfYearToTimeValue(100, kYear, 10 * 3600);
+  double now = DayOfYearToTimeValue(100, kTideBarsYear, 10 * 3600);
   CTidalStreamBar* bar = new CTidalStreamBar(&frame);
   bar->SetClockSource([&now] { return now; });
   CQueueMessageTarget posts;
   bar->SetMessageTarget(&posts);
-  ASSERT_EQ(bar->Create(&frame, kYear), 1);
+  ASSERT_EQ(bar->Create(&frame, kTideBarsYear), 1);
   frame.show();
   EXPECT_DOUBLE_EQ(bar->GetClock(), now);
   EXPECT_TRUE(bar->FollowsNow());
@@ -83,17 +83,19 @@ TEST(TidalStreamBar, FollowsNowIsSetByHandAndPlaysWithinItsYear) {
   bar->m_pDay->setCurrentIndex(19);
   bar->OnDayChange();
   EXPECT_FALSE(bar->FollowsNow());
-  const double byHand = DayOfYearToTimeValue(DateToDayOfYear(20, 4, kYear), kYear, 10 * 3600 + 60);
+  const double byHand =
+      DayOfYearToTimeValue(DateToDayOfYear(20, 4, kTideBarsYear), kTideBarsYear, 10 * 3600 + 60);
   EXPECT_DOUBLE_EQ(bar->GetClock(), byHand);
   now += 3600;
   bar->Update();
   EXPECT_EQ(posts.Size(), 0u);
   EXPECT_DOUBLE_EQ(bar->GetClock(), byHand);
   // 31 March moved to April keeps inside April.
-  bar->SetClock(DayOfYearToTimeValue(DateToDayOfYear(31, 3, kYear), kYear, 0));
+  bar->SetClock(DayOfYearToTimeValue(DateToDayOfYear(31, 3, kTideBarsYear), kTideBarsYear, 0));
   bar->m_pMonth->setCurrentIndex(3);
   bar->OnMonthChange();
-  EXPECT_DOUBLE_EQ(bar->GetClock(), DayOfYearToTimeValue(DateToDayOfYear(30, 4, kYear), kYear, 0));
+  EXPECT_DOUBLE_EQ(bar->GetClock(),
+                   DayOfYearToTimeValue(DateToDayOfYear(30, 4, kTideBarsYear), kTideBarsYear, 0));
 
   // Playing: slider minutes a call, the message posted even at 0.
   bar->OnStart();
@@ -107,11 +109,11 @@ TEST(TidalStreamBar, FollowsNowIsSetByHandAndPlaysWithinItsYear) {
   EXPECT_DOUBLE_EQ(bar->GetClock(), before + 900);
   EXPECT_TRUE(posts.Pop(&m));
   // Clamped to the year.
-  bar->SetClock(DayOfYearToTimeValue(366, kYear, 23 * 3600));
+  bar->SetClock(DayOfYearToTimeValue(366, kTideBarsYear, 23 * 3600));
   bar->m_pSpeed->setValue(60);
   bar->Update();
   bar->Update();
-  EXPECT_DOUBLE_EQ(bar->GetClock(), DayOfYearToTimeValue(1, kYear + 1, 0));
+  EXPECT_DOUBLE_EQ(bar->GetClock(), DayOfYearToTimeValue(1, kTideBarsYear + 1, 0));
   qttest::SaveScreenshot(bar, "tide_stream_bar");
 
   // Stop follows now again.
@@ -123,9 +125,9 @@ TEST(TidalStreamBar, FollowsNowIsSetByHandAndPlaysWithinItsYear) {
 }
 
 TEST(TideEngineBar, EitherBoxSelectsThePort) {
-  WriteStreamYear(kYear, {Port("1", "DOVER"), Port("258", "Calais"), Port("3", "NEWPORT")});
+  WriteStreamYear(kTideBarsYear, {Port("1", "DOVER"), Port("258", "Calais"), Port("3", "NEWPORT")});
   CTideEngine engine;
-  engine.SetYear(kYear);
+  engine.SetYear(kTideBarsYear);
   QMainWindow frame;
   auto* bar = new CTideEngineBar(&frame);
   ASSERT_EQ(bar->Create(&frame, &engine), 1);

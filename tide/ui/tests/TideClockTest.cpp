@@ -30,10 +30,11 @@ using namespace tidetest;
 
 namespace {
 
-constexpr int kYear = 2026;
+constexpr int kTideClockYear = 2026;
 
 double Utc(int day, int month, double hours) {
-  return DayOfYearToTimeValue(DateToDayOfYear(day, month, kYear), kYear, hours * 3600);
+  return DayOfYearToTimeValue(DateToDayOfYear(day, month, kTideClockYear), kTideClockYear,
+                              hours * 3600);
 }
 
 // A port's clock by the rules of its country, for 2026: standard time is
@@ -192,13 +193,13 @@ const std::vector<DayCase>& Days() {
 std::vector<std::string> ExpectedRows(const CTidalPort& port, const ClockRule& rule, int day,
                                       int month) {
   std::vector<std::string> rows;
-  const int wanted = DateToDayOfYear(day, month, kYear);
+  const int wanted = DateToDayOfYear(day, month, kTideClockYear);
   for (const HiLowDef& e : port.GetHiLows()) {
     const double utc = e.time + port.m_zone;
     int d = 0, y = 0;
     double seconds = 0;
     TimeValueToDayOfYear(utc + rule.Offset(utc), &d, &y, &seconds);
-    if (d != wanted || y != kYear) continue;
+    if (d != wanted || y != kTideClockYear) continue;
     const long minutes = std::lround(seconds / 60);
     rows.push_back(Format("%02ld:%02ld %.1lf %c", minutes / 60, minutes % 60, e.height, e.type));
   }
@@ -237,8 +238,8 @@ class TideClockTest : public ::testing::Test {
       p.zone = Rule(i).zone;
       ports.push_back(p);
     }
-    WriteStreamYear(kYear, ports);
-    engine.SetYear(kYear);
+    WriteStreamYear(kTideClockYear, ports);
+    engine.SetYear(kTideClockYear);
     ASSERT_EQ(engine.GetPortCount(), 3);
   }
   void TearDown() override {

@@ -22,7 +22,7 @@ using namespace tidetest;
 
 namespace {
 
-constexpr int kYear = 2024;
+constexpr int kTidePortSheetYear = 2024;
 
 class TidePortSheetTest : public ::testing::Test {
  protected:
@@ -36,19 +36,20 @@ class TidePortSheetTest : public ::testing::Test {
     dover.F4 = 0.25;
     dover.f6 = -33.4;
     dover.F6 = 0.125;
-    WriteStreamYear(kYear, {dover, Port("0002", "Calais")});
+    WriteStreamYear(kTidePortSheetYear, {dover, Port("0002", "Calais")});
     double months[13];
     for (int i = 0; i < 13; ++i) months[i] = 0.1 * i - 0.3;
-    Write("Seasonal", kYear, {tidewriter::EncodeSeasonalRecord("0001", "0001", months)});
-    Write("M2", kYear,
+    Write("Seasonal", kTidePortSheetYear,
+          {tidewriter::EncodeSeasonalRecord("0001", "0001", months)});
+    Write("M2", kTidePortSheetYear,
           {tidewriter::EncodeConstituentRecord("0001", "g", months),
            tidewriter::EncodeConstituentRecord("0001", "Hm", months)});
-    Write("S2", kYear,
+    Write("S2", kTidePortSheetYear,
           {tidewriter::EncodeConstituentRecord("0001", "g", months),
            tidewriter::EncodeConstituentRecord("0001", "Hm", months)});
     double levels[8] = {3.1, 3.0, 2.9, 2.8, 2.7, 2.6, 2.5, 2.4};
-    Write("TableVI", kYear, {tidewriter::EncodeTableVIRecord("0001", 2, 3.0, levels)});
-    engine.SetYear(kYear);
+    Write("TableVI", kTidePortSheetYear, {tidewriter::EncodeTableVIRecord("0001", 2, 3.0, levels)});
+    engine.SetYear(kTidePortSheetYear);
     ASSERT_EQ(engine.GetPortCount(), 2);
   }
   std::vector<std::string> Tabs(CMyPropertySheet* sheet) {

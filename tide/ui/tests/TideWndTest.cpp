@@ -30,7 +30,7 @@ using namespace tidetest;
 
 namespace {
 
-constexpr int kYear = 2024;
+constexpr int kTideWndYear = 2024;
 
 QColor Colour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -42,9 +42,9 @@ void Key(QWidget* w, int key) {
 class TideWndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteStreamYear(kYear, {Port("0001", "DOVER"), Port("0002", "Calais")});
-    engine.SetYear(kYear);
-    now = DayOfYearToTimeValue(100, kYear, 10 * 3600);
+    WriteStreamYear(kTideWndYear, {Port("0001", "DOVER"), Port("0002", "Calais")});
+    engine.SetYear(kTideWndYear);
+    now = DayOfYearToTimeValue(100, kTideWndYear, 10 * 3600);
     clearance.m_use = 1;
     clearance.m_draft = 2.0;
     clearance.m_depth = 1.0;
@@ -89,10 +89,10 @@ TEST_F(TideWndTest, PlotPixels) {
 }
 
 TEST_F(TideWndTest, AllZeroHeightsAndNoPort) {
-  Write("TAF", kYear, SteadyFactors(367, 0.0));
-  Write("Ports", kYear, Ports({Port("0001", "FLAT")}));
+  Write("TAF", kTideWndYear, SteadyFactors(367, 0.0));
+  Write("Ports", kTideWndYear, Ports({Port("0001", "FLAT")}));
   CTideEngine flat;
-  flat.SetYear(kYear);
+  flat.SetYear(kTideWndYear);
   CTideView view;
   view.resize(666, 400);
   view.SetData(&flat, nullptr);
@@ -140,7 +140,7 @@ TEST_F(TideWndTest, EmbeddedFrameKeysAndBar) {
   bar->OnDayChange();
   int day = 0, year = 0;
   TimeValueToDayOfYear(engine.GetTimeDisplay(), &day, &year);
-  EXPECT_EQ(day, DateToDayOfYear(20, 4, kYear));
+  EXPECT_EQ(day, DateToDayOfYear(20, 4, kTideWndYear));
   EXPECT_FALSE(view->GetTimeDisplayFollowsNow());
   // Switching to UTC disables the daylight-saving box.
   bar->m_pZone->setCurrentIndex(TZ_MODE_UTC);

@@ -24,7 +24,7 @@
 namespace {
 
 // A record text with '|' standing for the field separator.
-CWreck Decoded(std::string text) {
+CWreck WreckPropertyPagesDecoded(std::string text) {
   for (char& c : text)
     if (c == '|') c = static_cast<char>(kWreckFieldSeparator);
   CWreck w;
@@ -34,7 +34,7 @@ CWreck Decoded(std::string text) {
 
 // Every value the pages can show.
 CWreck FullRecord() {
-  CWreck w = Decoded(
+  CWreck w = WreckPropertyPagesDecoded(
       "FE4711 Wreck|01 2|03LIVE|04 18|05 1|0651.12,1.31|07OGB|0851.1205,1.3088|09 "
       "100|1251.1,1.3|13DGPS|"
       "14 2|15 5.5|16 12.4|17 0.8|18 3.2|19 3|20 2|21 0.5|22 28|23 3|24 23|25 1950|26Anna Kristina|"
@@ -51,7 +51,7 @@ CWreck FullRecord() {
 }
 
 // An obstruction with hardly anything: a name and its position.
-CWreck SparseRecord() { return Decoded("FE90 Obstn|02 7|0651.2,1.4|26Snag|"); }
+CWreck SparseRecord() { return WreckPropertyPagesDecoded("FE90 Obstn|02 7|0651.2,1.4|26Snag|"); }
 
 bool Shown(CWreckPage& page, int id) {
   QWidget* w = page.Control(id);
@@ -208,7 +208,7 @@ TEST(WreckPages, SparseRecordHidesEverythingItLacks) {
 
 TEST(WreckPages, PositionGroupsFollowWhichPositionsTheRecordHas) {
   // WGS 84 position, no chart position.
-  CWreck w = Decoded("FE5 Wreck|0851.1,1.3|09 6|");
+  CWreck w = WreckPropertyPagesDecoded("FE5 Wreck|0851.1,1.3|09 6|");
   auto position = Filled<CWreckPositionPP>(&w);
   EXPECT_FALSE(Shown(*position, 1010));
   EXPECT_FALSE(Shown(*position, 1011));
@@ -219,7 +219,7 @@ TEST(WreckPages, PositionGroupsFollowWhichPositionsTheRecordHas) {
 }
 
 TEST(WreckPages, ConspicuityBoxesFollowEachRecordBothWays) {
-  CWreck radar = Decoded("FE6 Wreck|40 1|");
+  CWreck radar = WreckPropertyPagesDecoded("FE6 Wreck|40 1|");
   auto position = Filled<CWreckPositionPP>(&radar);
   auto* visual = static_cast<QCheckBox*>(position->Control(1050));
   auto* radarBox = static_cast<QCheckBox*>(position->Control(1051));
@@ -233,12 +233,12 @@ TEST(WreckPages, ConspicuityBoxesFollowEachRecordBothWays) {
 
   // Refilled for another wreck (as the docked tab bar does): no tick of the
   // previous record stays.
-  CWreck visualOnly = Decoded("FE7 Wreck|39 1|");
+  CWreck visualOnly = WreckPropertyPagesDecoded("FE7 Wreck|39 1|");
   position->SetData(&visualOnly);
   position->UpdateDisplay();
   EXPECT_TRUE(visual->isChecked());
   EXPECT_FALSE(radarBox->isChecked());
-  CWreck none = Decoded("FE8 Wreck|26X|");
+  CWreck none = WreckPropertyPagesDecoded("FE8 Wreck|26X|");
   position->SetData(&none);
   position->UpdateDisplay();
   EXPECT_FALSE(Shown(*position, 1050));
@@ -246,7 +246,7 @@ TEST(WreckPages, ConspicuityBoxesFollowEachRecordBothWays) {
 }
 
 TEST(WreckPages, DimensionsShowWithOrientationAlone) {
-  CWreck w = Decoded("FE9 Wreck|35 200.7|");
+  CWreck w = WreckPropertyPagesDecoded("FE9 Wreck|35 200.7|");
   auto general = Filled<CWreckGeneralPP>(&w);
   EXPECT_TRUE(Shown(*general, 1076));
   EXPECT_TRUE(Shown(*general, 24182));
@@ -262,8 +262,8 @@ TEST(WreckPropertySheet, ChartingPageOnlyWithSomethingToChart) {
   };
   Case cases[] = {{"full", FullRecord(), 6},
                   {"sparse", SparseRecord(), 5},
-                  {"symbols", Decoded("FE11 Wreck|64WK|"), 6},
-                  {"comments", Decoded("FE12 Wreck|65Lit buoy nearby|"), 6}};
+                  {"symbols", WreckPropertyPagesDecoded("FE11 Wreck|64WK|"), 6},
+                  {"comments", WreckPropertyPagesDecoded("FE12 Wreck|65Lit buoy nearby|"), 6}};
   for (Case& c : cases) {
     int pages = -1;
     std::string title;

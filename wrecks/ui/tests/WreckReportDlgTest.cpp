@@ -25,7 +25,7 @@ namespace {
 
 constexpr double kDeg = 0.017453292519943;
 
-CWreck Decoded(std::string text) {
+CWreck WreckReportDlgDecoded(std::string text) {
   for (char& c : text)
     if (c == '|') c = static_cast<char>(kWreckFieldSeparator);
   CWreck w;
@@ -35,7 +35,7 @@ CWreck Decoded(std::string text) {
 
 // Values the form shows only roughly or not at all.
 CWreck Awkward() {
-  CWreck w = Decoded(
+  CWreck w = WreckReportDlgDecoded(
       "FE4711 Wreck|0651.123456,1.312345|0851.1205,1.3088|13EDM|19 7|22 17|26Anna|"
       "60Buoy|61Lost in fog.|63Intact.|");
   w.SetWgs84Flag(false);
@@ -216,7 +216,8 @@ TEST(WreckReport, EraseClearsOnlyTheFormsCopy) {
 TEST(WreckReport, ValidValuesOpenOnTheNormalColour) {
   CWreck cleared;
   cleared.Clear();
-  for (const CWreck& wreck : {Awkward(), cleared, Decoded("FE12 Wreck|0103|26BRAVO|")}) {
+  for (const CWreck& wreck :
+       {Awkward(), cleared, WreckReportDlgDecoded("FE12 Wreck|0103|26BRAVO|")}) {
     CWreckReportDlg dlg;
     std::vector<std::string> tinted;
     RunForm(dlg, wreck, [&] {

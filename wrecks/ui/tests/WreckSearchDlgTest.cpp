@@ -31,9 +31,9 @@
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943;
+constexpr double kWreckSearchDlgDeg = 0.017453292519943;
 
-void AddRecord(CWreckList& list, std::string text) {
+void WreckSearchDlgAddRecord(CWreckList& list, std::string text) {
   for (char& c : text)
     if (c == '|') c = static_cast<char>(kWreckFieldSeparator);
   list.Decode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -42,7 +42,8 @@ void AddRecord(CWreckList& list, std::string text) {
 // count wrecks sunk in the year, object IDs from firstId.
 void AddSunk(CWreckList& list, int count, int year, int firstId) {
   for (int i = 0; i < count; ++i)
-    AddRecord(list, Format("FE%d Wreck|4101/06/%04d|26Ship %d|", firstId + i, year, firstId + i));
+    WreckSearchDlgAddRecord(
+        list, Format("FE%d Wreck|4101/06/%04d|26Ship %d|", firstId + i, year, firstId + i));
 }
 
 // Runs the dialog modally; the steps run once it shows and must end it.
@@ -150,8 +151,9 @@ TEST(WreckSearchByDate, Ww1FindsItsYearsAtOnceAndStaysOpen) {
 // changes nothing: the wrecks selected before stay selected, none or some.
 TEST(WreckSearchByName, CancelRestoresTheSelectionAsItWas) {
   CWreckList source;
-  for (int i = 1; i <= 40; ++i) AddRecord(source, Format("FE%d Wreck|26HMS Ship %d|", i, i));
-  AddRecord(source, "FE100 Wreck|26Fox|");
+  for (int i = 1; i <= 40; ++i)
+    WreckSearchDlgAddRecord(source, Format("FE%d Wreck|26HMS Ship %d|", i, i));
+  WreckSearchDlgAddRecord(source, "FE100 Wreck|26Fox|");
   enum How { kButton, kEscape, kClose };
   struct Case {
     const char* what;
@@ -236,8 +238,8 @@ TEST(WreckSearchByDate, Ww1OnTheDemoDatabase) {
 
 TEST(WreckSearchByName, TwoCharactersNeverSearch) {
   CWreckList source, result;
-  AddRecord(source, "FE1 Wreck|26Fortuna|");
-  AddRecord(source, "FE2 Wreck|26Fox|");
+  WreckSearchDlgAddRecord(source, "FE1 Wreck|26Fortuna|");
+  WreckSearchDlgAddRecord(source, "FE2 Wreck|26Fox|");
   result.Add(source.GetAt(1));  // the previous result
   CWreckSearchByNameDlg dlg;
   dlg.SetData(&source, &result);
@@ -268,8 +270,9 @@ TEST(WreckSearchByName, TwoCharactersNeverSearch) {
 
 TEST(WreckSearchByName, OverLimitKeepsOkRefusedUntilTheNameChanges) {
   CWreckList source, result;
-  for (int i = 1; i <= 1001; ++i) AddRecord(source, Format("FE%d Wreck|26Anna %d|", i, i));
-  AddRecord(source, "FE5000 Wreck|26Annabel|");
+  for (int i = 1; i <= 1001; ++i)
+    WreckSearchDlgAddRecord(source, Format("FE%d Wreck|26Anna %d|", i, i));
+  WreckSearchDlgAddRecord(source, "FE5000 Wreck|26Annabel|");
   CWreckSearchByNameDlg dlg;
   dlg.SetData(&source, &result);
   bool stillOpen = false;
@@ -306,13 +309,15 @@ TEST(UKLocationComboBox, PlacesSortedNearestAndSafeWithoutSelection) {
   // 51.0 N 1.4 E: Dover, about 7.7 NM; Folkestone about 9.1 NM.
   CGeodesy geodesy;
   double dover = 0, folkestone = 0;
-  geodesy.GreatCircleRangeBearing(51.0 * kDeg, 1.4 * kDeg, 51.1167 * kDeg, 1.31667 * kDeg, &dover,
-                                  nullptr, nullptr);
-  geodesy.GreatCircleRangeBearing(51.0 * kDeg, 1.4 * kDeg, 51.0833 * kDeg, 1.2 * kDeg, &folkestone,
-                                  nullptr, nullptr);
+  geodesy.GreatCircleRangeBearing(51.0 * kWreckSearchDlgDeg, 1.4 * kWreckSearchDlgDeg,
+                                  51.1167 * kWreckSearchDlgDeg, 1.31667 * kWreckSearchDlgDeg,
+                                  &dover, nullptr, nullptr);
+  geodesy.GreatCircleRangeBearing(51.0 * kWreckSearchDlgDeg, 1.4 * kWreckSearchDlgDeg,
+                                  51.0833 * kWreckSearchDlgDeg, 1.2 * kWreckSearchDlgDeg,
+                                  &folkestone, nullptr, nullptr);
   EXPECT_NEAR(dover, 14236.742, 1.0);
   EXPECT_NEAR(folkestone, 16811.708, 1.0);
-  box.SetPosition(51.0 * kDeg, 1.4 * kDeg);
+  box.SetPosition(51.0 * kWreckSearchDlgDeg, 1.4 * kWreckSearchDlgDeg);
   EXPECT_EQ(box.currentText().toStdString(), "Dover");
 
   struct Case {
@@ -325,23 +330,24 @@ TEST(UKLocationComboBox, PlacesSortedNearestAndSafeWithoutSelection) {
                         {52.25, -6.35, "Rosslare Europort"},
                         {41.5, -71.3, "Rockall"}};  // across the ocean: the westernmost place
   for (const Case& c : cases) {
-    box.SetPosition(c.lat * kDeg, c.lon * kDeg);
+    box.SetPosition(c.lat * kWreckSearchDlgDeg, c.lon * kWreckSearchDlgDeg);
     EXPECT_EQ(box.currentText().toStdString(), c.place) << c.lat << " " << c.lon;
     // The selected place's own position, not one whose name holds it.
     const tagXY p = box.GetPosition();
-    const LocationPositionDef& def =
-        CUKLocationComboBox::m_Data[CUKLocationComboBox::NearestPlace(c.lat * kDeg, c.lon * kDeg)];
-    EXPECT_DOUBLE_EQ(p.y, def.latitude * kDeg);
-    EXPECT_DOUBLE_EQ(p.x, def.longitude * kDeg);
+    const LocationPositionDef& def = CUKLocationComboBox::m_Data[CUKLocationComboBox::NearestPlace(
+        c.lat * kWreckSearchDlgDeg, c.lon * kWreckSearchDlgDeg)];
+    EXPECT_DOUBLE_EQ(p.y, def.latitude * kWreckSearchDlgDeg);
+    EXPECT_DOUBLE_EQ(p.x, def.longitude * kWreckSearchDlgDeg);
   }
 }
 
 TEST(WreckSearchByPosition, DoverFillsTheEditsAndASavedCentreSelectsIt) {
   CWreckList source, result;
-  AddRecord(source, "FE1 Wreck|0851.10,1.35|26Near Dover|");    // about 1.5 NM from Dover
-  AddRecord(source, "FE2 Wreck|0851.40,1.35|26Off Ramsgate|");  // about 17 NM
-  result.SetLatitude(51.0 * kDeg);
-  result.SetLongitude(1.4 * kDeg);
+  WreckSearchDlgAddRecord(source,
+                          "FE1 Wreck|0851.10,1.35|26Near Dover|");  // about 1.5 NM from Dover
+  WreckSearchDlgAddRecord(source, "FE2 Wreck|0851.40,1.35|26Off Ramsgate|");  // about 17 NM
+  result.SetLatitude(51.0 * kWreckSearchDlgDeg);
+  result.SetLongitude(1.4 * kWreckSearchDlgDeg);
   result.SetRadius(5.0);
   CWreckSearchByPositionDlg dlg;
   dlg.SetData(&source, &result);
@@ -352,11 +358,11 @@ TEST(WreckSearchByPosition, DoverFillsTheEditsAndASavedCentreSelectsIt) {
     CUKLocationComboBox* box = dlg.GetLocationBox();
     box->setCurrentIndex(box->findText("Cowes"));
     emit box->activated(box->currentIndex());
-    EXPECT_NEAR(dlg.GetLatitudeEdit()->GetAngle(), 50.7667 * kDeg, 1e-6);
+    EXPECT_NEAR(dlg.GetLatitudeEdit()->GetAngle(), 50.7667 * kWreckSearchDlgDeg, 1e-6);
     box->setCurrentIndex(box->findText("Dover"));
     emit box->activated(box->currentIndex());
-    EXPECT_NEAR(dlg.GetLatitudeEdit()->GetAngle(), 51.1167 * kDeg, 1e-6);
-    EXPECT_NEAR(dlg.GetLongitudeEdit()->GetAngle(), 1.31667 * kDeg, 1e-6);
+    EXPECT_NEAR(dlg.GetLatitudeEdit()->GetAngle(), 51.1167 * kWreckSearchDlgDeg, 1e-6);
+    EXPECT_NEAR(dlg.GetLongitudeEdit()->GetAngle(), 1.31667 * kWreckSearchDlgDeg, 1e-6);
     EXPECT_TRUE(dlg.GetSearchButton()->isVisible());
     qttest::ProcessEvents();
     qttest::SaveScreenshot(&dlg, "WreckSearchByPosition_dover");
@@ -365,7 +371,7 @@ TEST(WreckSearchByPosition, DoverFillsTheEditsAndASavedCentreSelectsIt) {
   EXPECT_EQ(r, IDOK);
   ASSERT_EQ(result.GetSize(), 1);
   EXPECT_EQ(result.GetAt(0).GetName(), "Near Dover");
-  EXPECT_NEAR(result.GetLatitude(), 51.1167 * kDeg, 1e-6);
+  EXPECT_NEAR(result.GetLatitude(), 51.1167 * kWreckSearchDlgDeg, 1e-6);
   EXPECT_DOUBLE_EQ(result.GetRadius(), 5.0);
 }
 
@@ -392,15 +398,16 @@ bool FoundShown(QWidget* dlg) {
 // position shown.
 TEST(WreckSearchByPosition, StartsAtTheGivenPositionWithoutAFarPlaceOrAnEarlierCount) {
   CWreckList source, result;
-  AddRecord(source, "FE1 Wreck|0841.48,-71.31|26Off Newport|");  // about 1 NM from the start
-  AddRecord(source, "FE2 Wreck|0851.10,1.35|26Near Dover|");
+  WreckSearchDlgAddRecord(source,
+                          "FE1 Wreck|0841.48,-71.31|26Off Newport|");  // about 1 NM from the start
+  WreckSearchDlgAddRecord(source, "FE2 Wreck|0851.10,1.35|26Near Dover|");
   // What a name search left: two wrecks, the centre off Dover.
   result.Add(source.GetAt(1));
   result.Add(source.GetAt(1));
-  result.SetLatitude(51.0 * kDeg);
-  result.SetLongitude(1.4 * kDeg);
+  result.SetLatitude(51.0 * kWreckSearchDlgDeg);
+  result.SetLongitude(1.4 * kWreckSearchDlgDeg);
   result.SetRadius(2.0);
-  const tagXY newport{-71.326 * kDeg, 41.496 * kDeg};
+  const tagXY newport{-71.326 * kWreckSearchDlgDeg, 41.496 * kWreckSearchDlgDeg};
   CWreckSearchByPositionDlg dlg;
   dlg.SetData(&source, &result);
   dlg.SetStartPosition(newport);
@@ -432,11 +439,11 @@ TEST(WreckSearchByPosition, StartsAtTheGivenPositionWithoutAFarPlaceOrAnEarlierC
   };
   for (const Case& c : {Case{51.0, 1.4, "Dover"}, Case{57.6, -13.7, "Rockall"},
                         Case{50.2, -2.1, "Portland"}, Case{41.5, -71.3, ""}}) {
-    result.SetLatitude(c.lat * kDeg);
-    result.SetLongitude(c.lon * kDeg);
+    result.SetLatitude(c.lat * kWreckSearchDlgDeg);
+    result.SetLongitude(c.lon * kWreckSearchDlgDeg);
     CWreckSearchByPositionDlg again;
     again.SetData(&source, &result);
-    again.SetStartPosition(tagXY{c.lon * kDeg, c.lat * kDeg});
+    again.SetStartPosition(tagXY{c.lon * kWreckSearchDlgDeg, c.lat * kWreckSearchDlgDeg});
     RunDialog(again, [&] {
       EXPECT_EQ(again.GetLocationBox()->currentText().toStdString(), c.place) << c.lat;
       EXPECT_FALSE(again.GetSearchButton()->isVisible()) << c.lat;
@@ -447,9 +454,9 @@ TEST(WreckSearchByPosition, StartsAtTheGivenPositionWithoutAFarPlaceOrAnEarlierC
 
 TEST(WreckSearchByPosition, TypedCoordinatesAreNoLongerThePlace) {
   CWreckList source, result;
-  AddRecord(source, "FE1 Wreck|0851.10,1.35|26Near Dover|");
-  result.SetLatitude(51.0 * kDeg);
-  result.SetLongitude(1.4 * kDeg);
+  WreckSearchDlgAddRecord(source, "FE1 Wreck|0851.10,1.35|26Near Dover|");
+  result.SetLatitude(51.0 * kWreckSearchDlgDeg);
+  result.SetLongitude(1.4 * kWreckSearchDlgDeg);
   CWreckSearchByPositionDlg dlg;
   dlg.SetData(&source, &result);
   const int r = RunDialog(dlg, [&] {
@@ -484,10 +491,11 @@ TEST(WreckSearchByPosition, TypedCoordinatesAreNoLongerThePlace) {
 // every criterion edit of the three searches.
 TEST(WreckSearchByPosition, AnEditedCriterionIsSearchedOnEnter) {
   CWreckList source, result;
-  AddRecord(source, "FE1 Wreck|0841.48,-71.31|26Off Newport|");  // about 1 NM from the start
-  AddRecord(source, "FE2 Wreck|0841.40,-71.20|26Farther Out|");  // about 5.6 NM
+  WreckSearchDlgAddRecord(source,
+                          "FE1 Wreck|0841.48,-71.31|26Off Newport|");  // about 1 NM from the start
+  WreckSearchDlgAddRecord(source, "FE2 Wreck|0841.40,-71.20|26Farther Out|");  // about 5.6 NM
   result.SetRadius(2.0);
-  const tagXY newport{-71.326 * kDeg, 41.496 * kDeg};
+  const tagXY newport{-71.326 * kWreckSearchDlgDeg, 41.496 * kWreckSearchDlgDeg};
   CWreckSearchByPositionDlg dlg;
   dlg.SetData(&source, &result);
   dlg.SetStartPosition(newport);
