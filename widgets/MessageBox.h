@@ -21,6 +21,12 @@ class QPushButton;
 constexpr unsigned MB_DISABLE_OWNER = 0x100000;
 constexpr unsigned MB_DISABLE_OWNER2 = 0x200000;
 constexpr unsigned MB_OWN_OPTIONS = MB_DISABLE_OWNER | MB_DISABLE_OWNER2;
+// The styles of the program's own boxes of each kind: the owner disabled
+// while the box is shown, and the kind's icon.
+constexpr unsigned kErrorStyle = MB_OWN_OPTIONS | MB_ICONERROR;
+constexpr unsigned kQuestionStyle = MB_OWN_OPTIONS | MB_ICONQUESTION;
+constexpr unsigned kWarningStyle = MB_OWN_OPTIONS | MB_ICONWARNING;
+constexpr unsigned kInformationStyle = MB_OWN_OPTIONS | MB_ICONINFORMATION;
 // The help command.
 constexpr int ID_HELP = 0xE146;
 

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr unsigned kChartToolsErrorStyle = 0x300010;
-
 ChartObjectChooser g_chooser;
 RoutePropertiesFn g_routeProperties;
 
@@ -273,7 +271,7 @@ bool AddRoutePoint(CView* parent, CProgramModel* model, CRouteRunState route,
       MemoryErrorMessage(-1, parent);
     else
       ErrorMessageBox(Format("Failed to add waypoint - \"%s\" to route.", name.c_str()), parent,
-                      kChartToolsErrorStyle);
+                      kErrorStyle);
     return false;
   }
   // The route's plan goes; the frame lets go of it first when it is the one

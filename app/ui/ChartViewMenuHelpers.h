@@ -24,9 +24,6 @@
 
 namespace chartviewmenus {
 
-constexpr unsigned kErrorStyle = 0x300010;
-constexpr unsigned kWarningStyle = 0x300030;
-
 inline bool Ask(const std::string& text, CWnd* parent) {
   return AppYesNoBox(text, parent, MB_ICONQUESTION) == IDYES;
 }

@@ -37,10 +37,6 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.2957795131;
-constexpr unsigned kQuestionStyle = 0x300020;
-constexpr unsigned kChildFrameWarningStyle = 0x300030;
-constexpr unsigned kChildFrameErrorStyle = 0x300010;
-constexpr unsigned kInformationStyle = 0x300040;
 
 }  // namespace
 
@@ -165,13 +161,13 @@ CChildFrame::~CChildFrame() = default;
 
 void CChildFrame::ShowFatalErrorBox(int code) {
   std::string text;
-  unsigned style = kChildFrameErrorStyle;
+  unsigned style = kErrorStyle;
   if (code == -1) {
     text = LoadResString(25832);
   } else {
     CZARNDoc* doc = GetChartDocument();
     FormatChartErrorMessage(code, doc ? doc->GetNumber() : std::string(), text);
-    style = kChildFrameWarningStyle;
+    style = kWarningStyle;
   }
   if (m_FatalErrorBox) m_FatalErrorBox.release()->deleteLater();
   m_FatalErrorBox = std::make_unique<CMessageBox>();
@@ -382,7 +378,7 @@ void CChildFrame::OnClearLastDivider() {
   else if (result == -1)
     MemoryErrorMessage(-1, this);
   else
-    ErrorMessageBox(LoadResString(64193), this, kChildFrameErrorStyle);
+    ErrorMessageBox(LoadResString(64193), this, kErrorStyle);
 }
 
 void CChildFrame::OnClearAllDividers() {
@@ -418,7 +414,7 @@ int CChildFrame::CentreOnPositionOrChart(const tagXY& position, bool storeFound)
       return 0;
     }
     if (charts.empty()) {
-      WarningMessageBox(LoadResString(63631), this, kChildFrameWarningStyle);
+      WarningMessageBox(LoadResString(63631), this, kWarningStyle);
       return 0;
     }
     if (view->LoadChartAt(position, charts, CZARNView::ChartChoice::ChartListIfSeveral,
@@ -458,7 +454,7 @@ void CChildFrame::OnCourseToSteer() {
   CVessel* vessel = &model.Vessel();
   const CWaypoint* waypoint = vessel->GetActiveWaypoint();
   if (!waypoint) {
-    WarningMessageBox(LoadResString(64094), this, kChildFrameWarningStyle);
+    WarningMessageBox(LoadResString(64094), this, kWarningStyle);
     return;
   }
   // The vessel sheet, where speed and stream are entered: true when the
@@ -475,7 +471,7 @@ void CChildFrame::OnCourseToSteer() {
   };
   double speed = vessel->GetSpeed();
   if (!(speed > 0) || speed == DBL_MAX) {
-    WarningMessageBox(LoadResString(64095), this, kChildFrameWarningStyle);
+    WarningMessageBox(LoadResString(64095), this, kWarningStyle);
     editVessel();
     return;
   }
@@ -502,7 +498,7 @@ void CChildFrame::OnCourseToSteer() {
                          FormatBearing(heading, &position, 1).c_str()),
                   this, kInformationStyle);
   else
-    WarningMessageBox(LoadResString(64097), this, kChildFrameWarningStyle);
+    WarningMessageBox(LoadResString(64097), this, kWarningStyle);
 }
 
 void CChildFrame::OnNewWindow() {

@@ -43,7 +43,6 @@
 namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
-constexpr unsigned kFrameObjectCommandsErrorStyle = 0x300010;
 
 // A new waypoint with the next free name and the default symbol.
 CWaypoint MakeNewWaypoint(CWaypointList& waypoints) {
@@ -68,7 +67,7 @@ void CFrameCommands::AddWaypointByMouse() {
   // The next click on the chart places it.
   if (m_host.ChartViews().Tools().StartAddWaypoints(
           m_model, MakeNewWaypoint(*m_model.GetWaypointList())) != 1)
-    ErrorMessageBox("Failed to add waypoint.", m_frame, kFrameObjectCommandsErrorStyle);
+    ErrorMessageBox("Failed to add waypoint.", m_frame, kErrorStyle);
 }
 
 void CFrameCommands::AddWaypointByKeyboard() {
@@ -82,7 +81,7 @@ void CFrameCommands::AddWaypointByKeyboard() {
   } else if (rc == -1) {
     MemoryErrorMessage(-1, m_frame);
   } else {
-    ErrorMessageBox("Failed to add waypoint to database.", m_frame, kFrameObjectCommandsErrorStyle);
+    ErrorMessageBox("Failed to add waypoint to database.", m_frame, kErrorStyle);
   }
 }
 
@@ -98,7 +97,7 @@ void CFrameCommands::NewWaypoint() {
     if (rc == -1)
       MemoryErrorMessage(-1, m_frame);
     else
-      ErrorMessageBox("Failed to create new waypoint.", m_frame, kFrameObjectCommandsErrorStyle);
+      ErrorMessageBox("Failed to create new waypoint.", m_frame, kErrorStyle);
     return;
   }
   m_host.RedrawAllChartViews();
@@ -119,7 +118,7 @@ void AppendNewRoute(const CRoute& route, CCommandHost& host) {
   } else if (rc == -1) {
     MemoryErrorMessage(-1, parent);
   } else {
-    ErrorMessageBox("Failed to add route to database.", parent, kFrameObjectCommandsErrorStyle);
+    ErrorMessageBox("Failed to add route to database.", parent, kErrorStyle);
   }
 }
 
@@ -188,7 +187,7 @@ void CFrameCommands::AddBoundaryByKeyboard() {
   } else if (rc == -1) {
     MemoryErrorMessage(-1, m_frame);
   } else {
-    ErrorMessageBox("Failed to add boundary to database.", m_frame, kFrameObjectCommandsErrorStyle);
+    ErrorMessageBox("Failed to add boundary to database.", m_frame, kErrorStyle);
   }
 }
 
@@ -201,7 +200,7 @@ void CFrameCommands::NewBoundary() {
   tagXY centre{DBL_MAX, DBL_MAX};
   ToolStartPosition(m_host.GetActiveChartFrame()->GetChartDocument(), &centre);
   if (m_host.ChartViews().Tools().StartNewBoundary(m_model, centre) != 1)
-    ErrorMessageBox("Failed to create new boundary.", m_frame, kFrameObjectCommandsErrorStyle);
+    ErrorMessageBox("Failed to create new boundary.", m_frame, kErrorStyle);
 }
 
 // --- the manual log entry -------------------------------------------------------

@@ -47,9 +47,6 @@ const char* const kNavigationalWarning =
     "pilotage\ntechniques should still be used. Positions of the vessel shown on the charts "
     "should therefore always be regarded\nas the centre of a circle of probable position.";
 
-constexpr unsigned kPaletteCommandsWarningStyle = 0x300030;
-constexpr unsigned kPaletteCommandsErrorStyle = 0x300010;
-
 // The active chart window's document with a chart; null without one.
 CZARNDoc* ActiveChartDocument(const CCommandHost* host) {
   CChildFrame* child = host ? host->GetActiveChartFrame() : nullptr;
@@ -300,7 +297,7 @@ void CPaletteCommands::ShowGeneralInformation(int n) {
 
 void CPaletteCommands::ShowNavigationalWarning() {
   m_host->CancelPendingChartTool();
-  DoMessageBox("Navigational Warning", kNavigationalWarning, m_frame, kPaletteCommandsWarningStyle);
+  DoMessageBox("Navigational Warning", kNavigationalWarning, m_frame, kWarningStyle);
 }
 
 void CPaletteCommands::PrintSetup() {
@@ -311,7 +308,7 @@ void CPaletteCommands::PrintSetup() {
   if (result == -1)
     MemoryErrorMessage(-1, m_frame);
   else
-    ErrorMessageBox("Failed to write printer settings file.", m_frame, kPaletteCommandsErrorStyle);
+    ErrorMessageBox("Failed to write printer settings file.", m_frame, kErrorStyle);
 }
 
 std::vector<CMenuItem> CPaletteCommands::GeneralInformationItems() {

@@ -42,8 +42,6 @@
 
 namespace {
 
-constexpr unsigned kQuestionStyle = 0x300020;
-
 // The wait cursor while the bearing lines are removed.
 struct WaitCursor {
   WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

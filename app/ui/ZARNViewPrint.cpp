@@ -59,7 +59,6 @@ const StringTableEntry kZARNViewPrintStrings[] = {
 
 constexpr const char* kNoPageSizeText =
     "The printer does not report the size of its page, so the chart cannot be printed.";
-constexpr unsigned kZARNViewPrintErrorStyle = 0x300010;
 constexpr int kLogoResource = 25215;
 // PrintChart's result when the printer reported no page size (the message
 // has been shown).
@@ -331,7 +330,7 @@ int CZARNView::PrintChart(int mode) {
   if (written == -1)
     MemoryErrorMessage(-1, this);
   else if (written != 1)
-    ErrorMessageBox(LoadResString(64153), this, kZARNViewPrintErrorStyle);
+    ErrorMessageBox(LoadResString(64153), this, kErrorStyle);
 
   // The copies are the pages this loop prints.
   printer.setCopyCount(1);
@@ -340,7 +339,7 @@ int CZARNView::PrintChart(int mode) {
   tagChartPageLayout layout;
   if (!ComputeChartPageLayout(printer.width(), printer.height(), mm.width(), mm.height(),
                               orientation, &layout)) {
-    ErrorMessageBox(kNoPageSizeText, this, kZARNViewPrintErrorStyle);
+    ErrorMessageBox(kNoPageSizeText, this, kErrorStyle);
     return kNoPageSize;
   }
 
@@ -383,11 +382,11 @@ int CZARNView::PrintChart(int mode) {
 
   if (result == 1) return 1;
   if (result == -11 || result == -13 || result == -14)
-    ErrorMessageBox(LoadResString(64153), this, kZARNViewPrintErrorStyle);
+    ErrorMessageBox(LoadResString(64153), this, kErrorStyle);
   else if (result == -1)
     MemoryErrorMessage(-1, this);
   else
-    ErrorMessageBox(LoadResString(64315), this, kZARNViewPrintErrorStyle);
+    ErrorMessageBox(LoadResString(64315), this, kErrorStyle);
   return result;
 }
 

@@ -36,9 +36,6 @@
 
 namespace {
 
-constexpr unsigned kErrorStyle = 0x300010;
-constexpr unsigned kQuestionStyle = 0x300020;
-
 QPushButton* Button(QWidget* parent, int id, const char* text) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(QString::number(id));
