@@ -619,11 +619,7 @@ Likeness Compare(const QImage& a, const QImage& b) {
 TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull) {
   BusyScene scene;
   ASSERT_TRUE(OpenBusyScene(VESSEL_VIEW_VESSEL_FIXED, false, &scene));
-  CZARNDoc* doc = scene.doc;
-  CZARNView* view = scene.view;
-  CVessel* vessel = scene.vessel;
-  tagXY own = scene.own;
-  const double pixel = scene.pixel;
+  auto [doc, view, vessel, own, pixel] = scene;
   struct Step {
     const char* what;
     int dx, dy;  // chart pixels the vessel moves
@@ -690,11 +686,7 @@ TEST_F(StillLayersPicture, VesselFixedMovesTheKeptPictureAndEqualsOneDrawnInFull
 TEST_F(StillLayersPicture, AFixWithNothingElseMovingSendsTheWindowABoundedPart) {
   BusyScene scene;
   ASSERT_TRUE(OpenBusyScene(VESSEL_VIEW_CHART_FIXED, false, &scene));
-  CZARNDoc* doc = scene.doc;
-  CZARNView* view = scene.view;
-  CVessel* vessel = scene.vessel;
-  tagXY own = scene.own;
-  const double pixel = scene.pixel;
+  auto [doc, view, vessel, own, pixel] = scene;
   for (int fix = 1; fix <= 4; ++fix) {
     SCOPED_TRACE(fix);
     CPoint at;
@@ -730,11 +722,7 @@ TEST_F(StillLayersPicture, VesselFixedScrollsTheWindowAndSendsOnlyWhatChanged) {
   constexpr int kViewWidth = 640, kViewHeight = 400;
   BusyScene scene;
   ASSERT_TRUE(OpenBusyScene(VESSEL_VIEW_VESSEL_FIXED, true, &scene));
-  CZARNDoc* doc = scene.doc;
-  CZARNView* view = scene.view;
-  CVessel* vessel = scene.vessel;
-  tagXY own = scene.own;
-  const double pixel = scene.pixel;
+  auto [doc, view, vessel, own, pixel] = scene;
   const int64_t area = int64_t(kViewWidth) * kViewHeight;
   struct Step {
     const char* what;
