@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite:
-# every test in a process of its own, the tests that read or write numbers,
-# dates and texts once more under a decimal-comma locale, then every test
-# program whole and shuffled.
+# every test in a process of its own, then every test program whole and
+# shuffled under a decimal-comma locale.
 #   scripts/test.sh            normal build in build/
 #   scripts/test.sh --sanitize AddressSanitizer + UBSan build in build-asan/
 #   scripts/test.sh --tsan     ThreadSanitizer build in build-tsan/
@@ -62,48 +61,26 @@ scripts/check-core-qt.sh "$build"
 # Every C++ source follows the root .clang-format.
 scripts/check-format.sh
 export QT_QPA_PLATFORM=offscreen
-"${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
-# Once more under a decimal-comma locale, the tests that read or write
-# numbers, dates and texts: file formats, sentences, settings, tides, wrecks,
-# printing and exports, and what the console, the sheets and the dialogs
-# show and take. None may follow the user's number format. Tests of window
-# behaviour alone (frames, views, menus, mouse tools, pictures, session
-# ends) are not run twice. Each test carries its program's name as a label.
-locale_programs=(
-  platform_core_tests foundation_tests controls_tests chartframework_tests
-  navigation_comms_tests navigation_core_tests instruments_tests instruments_ui_tests
-  serial_tests serial_ui_tests quaddle_tests tide_tests tide_ui_tests wrecks_tests
-  wrecks_ui_tests symbols_tests georef_tests georef_ui_tests console_core_tests
-  console_ui_tests properties_tests properties_ui_tests dialogs_core_tests dialogs_ui_tests
-  zarn_app_tests zarn_model_tests zarn_demo_tests zarn_options_ui_tests
-)
-# Of the program's own window tests: printing, exports and uploads, typed
-# positions, tides, wrecks, the received sentences and what they show, the
-# databases, their imports and the files of a start.
-locale_program_suites=(
-  ChartPrint ExportFixture GpsUploadLine PositionEntryDlg KeyboardPositionDialogs
-  TideCommandsTest DemoTides DiamondFiles WreckCommandsTest NavFixture FixAge ArpaPort
-  ConsoleCourseSpeed GpsPortFixture RadarTargets TargetTimeout DatabaseDialogs
-  DatabaseMenusDemo StartUpDemo ChartMediaInstall ForeignChart CommandsFixture
-)
-join() {
-  local IFS='|'
-  echo "$*"
-}
-if locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
-  echo "Running again under LC_ALL=de_DE.UTF-8: the tests that read or write numbers, dates and texts"
-  LC_ALL=de_DE.UTF-8 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure \
-    -L "^($(join "${locale_programs[@]}"))\$"
-  LC_ALL=de_DE.UTF-8 "${run[@]}" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure \
-    -L '^zarn_app_ui_tests$' -R "^($(join "${locale_program_suites[@]}"))\."
-fi
+# Twice as many tests as processors: many of them wait on a serial line's
+# pace, a timer or a child program for most of their time, and the others
+# fill that time.
+jobs=$((2 * $(nproc)))
+"${run[@]}" ctest --test-dir "$build" -j "$jobs" --output-on-failure
 # Every test program once more, whole: all its tests in one process, in a
 # shuffled order (the window tests' program in four processes, a fixed
 # share of its tests each). A test that depends on what another left
-# behind, or on running alone, fails here. The seed is printed (each program prints it
-# too); ZARN_TEST_SEED=<n> repeats an order, and so does
+# behind, or on running alone, fails here. This pass runs under a
+# decimal-comma locale where the machine has one (scripts/install-deps.sh
+# makes it), so that every test has run in the C locale and under de_DE:
+# none may follow the user's number format in a file, a sentence, a setting
+# or what a window shows and takes. The seed is printed (each program
+# prints it too); ZARN_TEST_SEED=<n> repeats an order, and so does
 #   GTEST_RANDOM_SEED=<n> <test program> --gtest_shuffle
 seed="${ZARN_TEST_SEED:-$((RANDOM % 99999 + 1))}"
-echo "Running every test program whole, shuffled with seed $seed"
-GTEST_RANDOM_SEED="$seed" "${run[@]}" ctest --test-dir "$build/whole-programs" -j "$(nproc)" \
-  --output-on-failure
+whole_locale=()
+if locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then
+  whole_locale=(env LC_ALL=de_DE.UTF-8)
+fi
+echo "Running every test program whole${whole_locale:+ under LC_ALL=de_DE.UTF-8}, shuffled with seed $seed"
+GTEST_RANDOM_SEED="$seed" "${whole_locale[@]}" "${run[@]}" ctest --test-dir "$build/whole-programs" \
+  -j "$jobs" --output-on-failure
