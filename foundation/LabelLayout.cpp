@@ -17,9 +17,10 @@
 // they were) and at those it did not try, and files its boxes as changed
 // when its outcome differs. The crowded labels' pass goes the same way after
 // the free pass, which has filed every change of a free place by then. The
-// head of the order (the labels up to the figures' rank) runs both passes
-// before the rest runs its own, so its changes are filed before any label
-// after it is looked at; a figure's tried boxes include its leader.
+// order runs in tiers (the labels up to the figures' rank, then those up to
+// the rank of the route being sailed, then the rest): each tier runs both
+// passes before the next runs its own, so its changes are filed before any
+// label after it is looked at; a figure's tried boxes include its leader.
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -694,9 +695,12 @@ struct CLabelLayout::Impl {
     size_t freshGroups = 0;  // the groups not matched
     bool sweep = false;      // this Place gives back spare room
     size_t named = 0;        // labels with a name among those to place
-    // The labels up to the figures' rank, at the head of the order: placed,
-    // free or crowded, before any label after them.
+    // The labels up to the figures' rank, at the head of the order, and
+    // those up to the rank of the route being sailed (the own vessel's and
+    // the route's): each tier placed, free or crowded, before any label
+    // after it.
     uint32_t first = 0;
+    uint32_t sailed = 0;
     const CLabelPlacer::Label& LabelOf(const Ref& r) const {
       return (*in[r.group].labels)[r.label];
     }
@@ -721,7 +725,7 @@ struct CLabelLayout::Impl {
              bool keepClearOnly, int tried, bool took, Seen seen, CRect* box) const;
   bool IsTwin(const Pass& p, const Ref& r);
   void PlaceFree(Pass& p, size_t from, size_t to);
-  void PlaceCrowded(Pass& p, bool first);
+  void PlaceCrowded(Pass& p, size_t to);
   void HideCoveredCounts(Pass& p);
 };
 
@@ -784,12 +788,16 @@ void CLabelLayout::Run(const std::vector<Group>& in, bool reuse,
   d.Advance(p);
   d.Order(p);
   // The figures (and what ranks with them) take their places, beside their
-  // objects or on a background, before the names; then the names.
+  // objects or on a background, before the names; then the own vessel's
+  // name and the labels of the route being sailed, so that the targets'
+  // names give way to them; then the other names.
   d.behindAll.clear();
   d.PlaceFree(p, 0, p.first);
-  d.PlaceCrowded(p, true);
-  d.PlaceFree(p, p.first, d.order.size());
-  d.PlaceCrowded(p, false);
+  d.PlaceCrowded(p, p.first);
+  d.PlaceFree(p, p.first, p.sailed);
+  d.PlaceCrowded(p, p.sailed);
+  d.PlaceFree(p, p.sailed, d.order.size());
+  d.PlaceCrowded(p, d.order.size());
   p.result.insert(p.result.end(), d.behindAll.begin(), d.behindAll.end());
   d.HideCoveredCounts(p);
   if (p.sweep) d.GiveBackWorkRoom(*this);
@@ -1003,6 +1011,7 @@ void CLabelLayout::Impl::Order(Pass& p) {
       ++total;
       p.named += s.named ? 1 : 0;
       p.first += s.priority <= LABEL_PRIORITY_FIGURE ? 1 : 0;
+      p.sailed += s.priority <= LABEL_PRIORITY_ACTIVE_ROUTE ? 1 : 0;
     }
   order.resize(total);
   const size_t n = groups.size();
@@ -1131,16 +1140,16 @@ bool CLabelLayout::Impl::IsTwin(const Pass& p, const Ref& r) {
   return !added;
 }
 
-// The labels of the order from `from` to `to` in turn, each on a free place
-// if it finds one: the labels placed before it are those earlier in the
-// order that took a free place, and those of the head of the order (up to
-// the figures' rank) placed on a background (the boxes of the labels after
-// it are still those of the last Place). Those that find none are crowded.
+// The labels of the order from `from` to `to` (a tier) in turn, each on a
+// free place if it finds one: the labels placed before it are those earlier
+// in the order that took a free place, and those of the tiers before this
+// one placed on a background (the boxes of the labels after it are still
+// those of the last Place). Those that find none are crowded.
 void CLabelLayout::Impl::PlaceFree(Pass& p, size_t from, size_t to) {
   if (from == 0) names.Start(p.named);
   crowded.clear();
-  // The head's labels on a background, once they are placed.
-  const uint32_t first = from >= p.first ? p.first : 0;
+  // The earlier tiers' labels on a background, once they are placed.
+  const uint32_t first = uint32_t(from);
   for (size_t i = from; i < to; ++i) {
     const Ref& r = order[i];
     GroupState& g = *groups[r.group];
@@ -1195,13 +1204,13 @@ void CLabelLayout::Impl::PlaceFree(Pass& p, size_t from, size_t to) {
   }
 }
 
-// The crowded ones, after every label of their part of the order (the head
-// up to the figures' rank, or the rest) that found a free place: on a
-// background, over nothing that must stay clear, or not at all. Drawn
-// after the free ones, in the order placed. The head's see none of the
-// rest's boxes (those are still the last Place's).
-void CLabelLayout::Impl::PlaceCrowded(Pass& p, bool head) {
-  const uint32_t first = head ? p.first : std::numeric_limits<uint32_t>::max();
+// The crowded ones, after every label of their tier (the order up to `to`)
+// that found a free place: on a background, over nothing that must stay
+// clear, or not at all. Drawn after the free ones, in the order placed. A
+// tier's see none of the later tiers' boxes (those are still the last
+// Place's).
+void CLabelLayout::Impl::PlaceCrowded(Pass& p, size_t to) {
+  const uint32_t first = uint32_t(to);
   for (const Crowded& c : crowded) {
     const Ref& r = c.ref;
     LabelState& s = groups[r.group]->labels[r.label];

@@ -30,7 +30,11 @@
 //    clear (waypoints, targets, the own vessel; a mark that gives way, such
 //    as a wreck flag, only for a name: a figure or a label of the route
 //    being sailed may cover it) and is not cut by the picture's edge;
-//    failing that it is left out of this picture.
+//    failing that it is left out of this picture. The own vessel's name
+//    and the labels of the route being sailed (its legs' figures, its
+//    points' names) that find no free place take one on a background
+//    before the targets' and the other names are placed, so that those
+//    names give way to them.
 // Without a current placer the drawing code draws its labels where it puts
 // them, as before. The placer keeps the boxes it drew, so that a picture
 // drawn in layers (a cached static layer, then what moves) can seed the next

@@ -105,14 +105,13 @@ bool Crosses(const CPoint& a, const CPoint& b, const CRect& box) {
 }
 
 // The greedy placement written out plainly: the labels up to the figures'
-// rank first, free places then on a background, then the others the same
-// way; every label, grown by its margin, against every label placed before
-// it; every label against every symbol and the picture's edge (when the
-// picture is given, a place not wholly inside it is taken only when the
-// label's object lies outside too); a figure's places further out only
-// where its leader runs across no vital symbol, and never on a leg of the
-// route being sailed (which is no symbol to the other labels); the label of
-// a counted mark (no figure's) that another label covers is not drawn.
+// rank first, free places then on a background, then those up to the rank
+// of the route being sailed the same way, then the others; every label, grown by its margin,
+// against every label placed before it; every label against every symbol and the picture's edge
+// (when the picture is given, a place not wholly inside it is taken only when the label's object
+// lies outside too); a figure's places further out only where its leader runs across no vital
+// symbol, and never on a leg of the route being sailed (which is no symbol to the other labels);
+// the label of a counted mark (no figure's) that another label covers is not drawn.
 std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& picture,
                          size_t* leftOut) {
   struct Item {
@@ -165,8 +164,12 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
   const auto head = std::partition_point(items.begin(), items.end(), [](const Item& it) {
     return it.l->priority <= LABEL_PRIORITY_FIGURE;
   });
+  const auto sailed = std::partition_point(items.begin(), items.end(), [](const Item& it) {
+    return it.l->priority <= LABEL_PRIORITY_ACTIVE_ROUTE;
+  });
   *leftOut = 0;
-  for (const auto& [from, to] : {std::pair(items.begin(), head), std::pair(head, items.end())}) {
+  for (const auto& [from, to] :
+       {std::pair(items.begin(), head), std::pair(head, sailed), std::pair(sailed, items.end())}) {
     std::vector<Item> crowded;
     for (auto it = from; it != to; ++it) {
       const Label& l = *it->l;

@@ -108,7 +108,8 @@ void DrawPictureLabel(CDC* dc, const tagTargetPicture& p, const CPoint& client, 
   const CRect box(client.x - w / 2, client.y + h, client.x - w / 2 + w, client.y + 2 * h);
   const CFont font = dc->GetFont();
   const COLORREF colour = p.labelColour;
-  // Targets' labels claim their places before the other labels.
+  // A target's name claims its place after the own vessel's and those of
+  // the route being sailed, before the other labels (the priority given).
   PlaceOrDrawLabel(dc, priority,
                    symbol ? *symbol : CRect(client.x - 1, client.y - 1, client.x + 1, client.y + 1),
                    box, [text, font, colour](CDC* d, const CRect& at) {
@@ -205,7 +206,7 @@ int DrawTargetPicture(CDC* dc, CChartObjectDoc* doc, const tagTargetPicture& p) 
   AddLabelObstacle(symbol, true, SYMBOL_VITAL);
   // A target far outside the picture makes no label.
   if (p.label && LabelsMayMatter(dc, symbol, p.labelText.size(), p.labelFont.height))
-    DrawPictureLabel(dc, p, k, &symbol, 1);
+    DrawPictureLabel(dc, p, k, &symbol, LABEL_PRIORITY_TARGET);
   return 1;
 }
 

@@ -1,0 +1,204 @@
+// The labels of the route being sailed against a crowd of named targets at
+// 1:1: marks that give way (wreck flags) take the free places beside the
+// route's labels, so that the route's leg figures and point names stand on
+// a background over them, and 200 named targets stand along the legs. Every
+// label of the route is drawn, on screen and in a full drawing; the
+// targets' names give way to them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/ui/tests/AisLines.h"
+#include "app/ui/tests/ChartWindowFixture.h"
+#include "chartframework/tests/ChartTestSupport.h"
+#include "foundation/LabelPlacer.h"
+#include "navigation/objects/RouteList.h"
+#include "platform/core/RecordingDC.h"
+#include "testsupport/qt/QtTestSupport.h"
+#include "wrecks/Wreck.h"
+#include "wrecks/WreckList.h"
+
+namespace {
+
+constexpr int kSailedChartWidth = 2000;
+constexpr int kSailedChartHeight = 1400;
+constexpr int kSailedViewWidth = 960;
+constexpr int kSailedViewHeight = 540;
+
+// The geographic position of a pixel of the view, the view being centred
+// on the chart.
+tagXY SailedViewAt(int x, int y) {
+  return charttest::MercatorGeoOfPixel(kSailedChartWidth / 2 - kSailedViewWidth / 2 + x,
+                                       kSailedChartHeight / 2 - kSailedViewHeight / 2 + y);
+}
+
+// A wreck as the wreck search finds it, named, at a position.
+CWreck SailedLabelsWreck(int id, const tagXY& at) {
+  std::string text = "FE" + std::to_string(id) + " Wreck|01" + std::to_string(id % 10) + "2|26W" +
+                     std::to_string(id) + "|";
+  for (char& c : text)
+    if (c == '|') c = char(kWreckFieldSeparator);
+  CWreckList decoded;
+  decoded.Decode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  CWreck w = decoded.GetSize() ? decoded.GetAt(0) : CWreck();
+  w.SetWgs84PositionLatitude(at.y);
+  w.SetWgs84PositionLongitude(at.x);
+  w.SetWgs84Flag(true);
+  return w;
+}
+
+bool SailedOverlap(const CRect& a, const CRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The labels of the picture last placed whose objects are among those.
+std::vector<CLabelPlacer::Placed> LabelsOf(const CLabelPlacer& placer,
+                                           const std::vector<CRect>& objects) {
+  std::vector<CLabelPlacer::Placed> found;
+  for (const CLabelPlacer::Placed& p : placer.Drawn())
+    if (std::find(objects.begin(), objects.end(), p.object) != objects.end()) found.push_back(p);
+  return found;
+}
+
+}  // namespace
+
+TEST_F(ChartWindowFixture, TheSailedRoutesLabelsAreDrawnBeforeTheTargetsNames) {
+  CZARNDoc* doc =
+      OpenBusyChart(kSailedChartWidth, kSailedChartHeight, kSailedViewWidth, kSailedViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  const CLabelPlacer& placer = view->GetLabelPlacer();
+  const struct {
+    const char* name;
+    int x, y;
+  } points[] = {{"Castle Hill", 160, 140},
+                {"Fort Adams", 340, 230},
+                {"Rose Island", 520, 160},
+                {"Gould Island", 700, 300},
+                {"Prudence South", 840, 420}};
+  CRoute route;
+  route.m_sName = "Newport Approach";
+  for (const auto& p : points) {
+    CWaypoint w;
+    w.m_sName = p.name;
+    w.m_Position = SailedViewAt(p.x, p.y);
+    route.AppendWaypoint(w);
+  }
+  CRouteList* routes = &ProgramLists().routes;
+  ASSERT_EQ(routes->AddRoute(&route), 1);
+  routes->SetActiveRoute(1);
+  routes->RunStateOf(1).SetActive(true);
+  ASSERT_TRUE(routes->GetListItemAt(1)->IsActive());
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+
+  // The route alone: every label it hands in is drawn (its five names and
+  // four leg labels), and their objects tell its labels from the others.
+  view->repaint();
+  std::vector<CRect> objects;
+  for (const CLabelPlacer::Placed& p : placer.Drawn()) objects.push_back(p.object);
+  ASSERT_EQ(objects.size(), 9u);
+
+  // A wreck flag under each label of the route that stands on a free place,
+  // until each of them stands on a background (or a flag can move it no
+  // more).
+  CWreckList* wrecks = &frame->Model().WrecksShown();
+  int id = 1;
+  for (int round = 0; round < 24; ++round) {
+    bool added = false;
+    for (const CLabelPlacer::Placed& p : LabelsOf(placer, objects)) {
+      if (p.background) continue;
+      const CPoint c = p.box.CenterPoint();
+      wrecks->Add(SailedLabelsWreck(id++, SailedViewAt(c.x, c.y)));
+      added = true;
+    }
+    if (!added) break;
+    ASSERT_TRUE(qttest::DeliverPostedEvents());
+    view->repaint();
+  }
+  std::vector<CRect> routeBoxes;
+  size_t behind = 0;
+  for (const CLabelPlacer::Placed& p : LabelsOf(placer, objects)) {
+    routeBoxes.push_back(p.box);
+    behind += p.background ? 1 : 0;
+  }
+  ASSERT_EQ(routeBoxes.size(), objects.size());
+  std::printf("%d wrecks, %zu of the route's %zu labels on a background\n", id - 1, behind,
+              objects.size());
+  EXPECT_GE(behind, 5u);
+
+  // 200 named targets, most of them along the legs a little to either side
+  // (their names stand on the legs), none of them on a place the route's
+  // labels took.
+  CAis* ais = &frame->Model().Ais();
+  ais->SetLabelTargets(true);
+  auto clearOfTheRoutesLabels = [&](int x, int y) {
+    const CRect symbol(x - 14, y - 14, x + 15, y + 15);
+    return std::none_of(routeBoxes.begin(), routeBoxes.end(),
+                        [&](const CRect& box) { return SailedOverlap(symbol, box); });
+  };
+  std::vector<CPoint> at;
+  for (size_t leg = 0; leg + 1 < std::size(points); ++leg)
+    for (int step = 1; step < 40; ++step) {
+      const int side = step % 2 ? 1 : -1;
+      const int x = points[leg].x + (points[leg + 1].x - points[leg].x) * step / 40;
+      const int y = points[leg].y + (points[leg + 1].y - points[leg].y) * step / 40 - side * 22;
+      if (clearOfTheRoutesLabels(x, y)) at.emplace_back(x, y);
+    }
+  for (int t = 0; at.size() < 200; ++t) {
+    const int x = 30 + (t * 389) % (kSailedViewWidth - 60);
+    const int y = 30 + (t * 211) % (kSailedViewHeight - 60);
+    if (clearOfTheRoutesLabels(x, y)) at.emplace_back(x, y);
+  }
+  at.resize(200);
+  for (size_t t = 0; t < at.size(); ++t) {
+    const long mmsi = 366100000 + long(t);
+    const tagXY p = SailedViewAt(at[t].x, at[t].y);
+    ais->Decode(
+        aislines::PositionReport(mmsi, p.x, p.y, double(t * 37 % 360), double(t * 37 % 360), 0.5)
+            .c_str(),
+        1);
+    for (const std::string& line : aislines::StaticReport(mmsi, "VESSEL " + std::to_string(t),
+                                                          "WDC" + std::to_string(t), "NEWPORT", 0))
+      ais->Decode(line.c_str(), 1);
+  }
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  ASSERT_EQ(ais->GetNoTargets(), 200);
+
+  // On screen (over the kept pictures) and in a full drawing: every label
+  // of the route is drawn, clear of every other label, and the targets'
+  // names are there too where they find room.
+  for (const bool screen : {true, false}) {
+    SCOPED_TRACE(screen ? "on screen" : "a full drawing");
+    if (screen) {
+      view->repaint();
+    } else {
+      RecordingDC recorded(kSailedViewWidth, kSailedViewHeight, 96, 96, false);
+      ASSERT_EQ(view->Draw(&recorded), 1);
+    }
+    const std::vector<CLabelPlacer::Placed> drawn = LabelsOf(placer, objects);
+    EXPECT_EQ(drawn.size(), objects.size()) << placer.LeftOut() << " labels left out";
+    for (const CRect& object : objects)
+      EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                              [&](const CLabelPlacer::Placed& p) { return p.object == object; }))
+          << "no label beside (" << object.left << "," << object.top << ")";
+    size_t others = 0;
+    for (const CLabelPlacer::Placed& p : placer.Drawn()) {
+      if (std::find(objects.begin(), objects.end(), p.object) != objects.end()) continue;
+      ++others;
+      for (const CLabelPlacer::Placed& r : drawn)
+        EXPECT_FALSE(SailedOverlap(p.box, r.box)) << "a label over one of the route's";
+    }
+    EXPECT_GE(others, 80u);
+    std::printf("%s: %zu of the route's labels, %zu others, %zu left out\n",
+                screen ? "screen" : "full drawing", drawn.size(), others, placer.LeftOut());
+  }
+  qttest::SaveScreenshot(view, "zarn-sailed-route-labels");
+
+  routes->RunStateOf(1).SetActive(false);
+  routes->SetActiveRoute(-1);
+  wrecks->RemoveAll();
+  ProgramLists().routes.DeleteAllListItems();
+}
