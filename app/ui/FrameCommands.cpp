@@ -15,6 +15,7 @@
 #include "app/model/ProgramModel.h"
 #include "app/ui/CommandHost.h"
 #include "app/ui/CommandRegistrar.h"
+#include "app/ui/DatabaseOperations.h"
 #include "app/ui/MainFrameBars.h"
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/RecoveryCopies.h"
@@ -68,33 +69,17 @@ void ReportDatabaseWriteError(int rc, const std::string& name, CWnd* parent) {
     ReportFileError(rc, name, parent);
 }
 
-// The extension of a list's native files.
-template <class List>
-const char* Extension() {
-  if constexpr (std::is_same_v<List, CWaypointList>)
-    return DatabaseKindDef(DBKIND_WAYPOINTS).extension;
-  else if constexpr (std::is_same_v<List, CRouteList>)
-    return DatabaseKindDef(DBKIND_ROUTES).extension;
-  else
-    return DatabaseKindDef(DBKIND_BOUNDARIES).extension;
-}
-
 }  // namespace
 
-// One kind of database as the commands see it: the list's name, count and
-// modified flag, loading into a fresh list that replaces the open one only
-// on success, saving, emptying, and the frame's mirrored name.
-struct CFrameCommands::Kind {
-  std::function<std::string()> name;
-  std::function<void(const std::string&)> setName;
-  std::function<int()> count;
-  std::function<bool()> modified;
-  std::function<void(bool)> setModified;
+// One kind of database as the commands see it: its list's operations (the
+// name, count and modified flag, saving), loading into a fresh list that
+// replaces the open one only on success, emptying, and the frame's
+// mirrored name.
+struct CFrameCommands::Kind : tagDatabaseOperations {
   // Reads the native file of name (path empty) or the text file at path
   // into a fresh list; on success the open list takes its contents and the
   // name. The result code.
   std::function<int(const std::string& name, const std::string& path)> loadReplacing;
-  std::function<int(const char* path)> save;
   std::function<void()> clear;
   std::string* frameName = nullptr;
   int* sortMode = nullptr;
@@ -104,14 +89,10 @@ struct CFrameCommands::Kind {
 // that the open one takes over (replace) only when the read succeeded.
 template <class List>
 std::unique_ptr<CFrameCommands::Kind> MakeKind(
-    List* list, std::string* frameName, int* sortMode,
+    tagProgramLists& lists, int kind, List* list, std::string* frameName, int* sortMode,
     std::type_identity_t<std::function<int(List&)>> replace, std::function<void()> clear) {
   auto k = std::make_unique<CFrameCommands::Kind>();
-  k->name = [list] { return list->GetName(); };
-  k->setName = [list](const std::string& n) { list->SetName(n); };
-  k->count = [list] { return list->GetCount(); };
-  k->modified = [list] { return list->IsModified(); };
-  k->setModified = [list](bool m) { list->SetModified(m); };
+  static_cast<tagDatabaseOperations&>(*k) = DatabaseOperations(lists, kind);
   k->loadReplacing = [list, replace](const std::string& name, const std::string& path) {
     List fresh;
     fresh.SetName(name);
@@ -122,12 +103,12 @@ std::unique_ptr<CFrameCommands::Kind> MakeKind(
     list->SetModified(false);
     return 1;
   };
-  k->save = [list](const char* path) {
-    const int rc = list->Save(path);
+  k->save = [list, save = k->save, kind](const char* path) {
+    const int rc = save(path);
     // Saved as the database itself: a recovery copy beside it is older now.
     if ((!path || !*path) && rc == 1 && !list->GetName().empty())
       RemoveRecoveryCopy(DatabaseFilePath(text::NormalizeSeparators(List::GetFolder()),
-                                          list->GetName(), Extension<List>()));
+                                          list->GetName(), DatabaseKindDef(kind).extension));
     return rc;
   };
   k->clear = std::move(clear);
@@ -168,7 +149,8 @@ CFrameCommands::CFrameCommands(CCommandHost* host)
   CRouteList* rtes = m_model.GetRouteList();
   CBoundaryList* bdys = m_model.GetBoundaryList();
   m_kinds.push_back(MakeKind(
-      wpts, &m_model.m_strWaypointDB, &m_model.m_nWaypointSortMode,
+      m_model.Lists(), DBKIND_WAYPOINTS, wpts, &m_model.m_strWaypointDB,
+      &m_model.m_nWaypointSortMode,
       [wpts](CWaypointList& fresh) {
         wpts->DeleteAllListItems();
         wpts->SetActiveWaypoint(-1);
@@ -178,7 +160,7 @@ CFrameCommands::CFrameCommands(CCommandHost* host)
       },
       [wpts] { wpts->DeleteAllListItems(); }));
   m_kinds.push_back(MakeKind(
-      rtes, &m_model.m_strRouteDB, &m_model.m_nRouteSortMode,
+      m_model.Lists(), DBKIND_ROUTES, rtes, &m_model.m_strRouteDB, &m_model.m_nRouteSortMode,
       [rtes](CRouteList& fresh) {
         rtes->DeleteAllListItems();
         rtes->SetActiveRoute(-1);
@@ -189,7 +171,8 @@ CFrameCommands::CFrameCommands(CCommandHost* host)
       },
       [rtes] { rtes->DeleteAllListItems(); }));
   m_kinds.push_back(MakeKind(
-      bdys, &m_model.m_strBoundaryDB, &m_model.m_nBoundarySortMode,
+      m_model.Lists(), DBKIND_BOUNDARIES, bdys, &m_model.m_strBoundaryDB,
+      &m_model.m_nBoundarySortMode,
       [bdys](CBoundaryList& fresh) {
         bdys->RemoveAll();
         bdys->SwapBoundaries(fresh);

@@ -264,35 +264,29 @@ int CMainFrame::QueryClose() {
     return IDNO;
   }
   int answer = IDYES;
-  // Waypoints, boundaries, routes; Cancel ends the questions.
+  // Waypoints, boundaries, routes; Cancel ends the questions. Whether each
+  // is modified is seen before the first question.
   struct Database {
-    int kind;
+    tagDatabaseOperations list;
     bool modified;
     std::string* name;
-    std::function<int()> save;
-    std::function<bool()> empty;
   };
-  CWaypointList* waypoints = m_model.GetWaypointList();
-  CBoundaryList* boundaries = m_model.GetBoundaryList();
-  CRouteList* routes = m_model.GetRouteList();
   Database databases[] = {
-      {DBKIND_WAYPOINTS, waypoints->IsModified(), &m_model.m_strWaypointDB,
-       [=] { return waypoints->Save(); }, [=] { return waypoints->GetCount() == 0; }},
-      {DBKIND_BOUNDARIES, boundaries->IsModified(), &m_model.m_strBoundaryDB,
-       [=] { return boundaries->Save(); }, [=] { return boundaries->GetCount() == 0; }},
-      {DBKIND_ROUTES, routes->IsModified(), &m_model.m_strRouteDB, [=] { return routes->Save(); },
-       [] { return false; }},
+      {DatabaseOperations(m_model.Lists(), DBKIND_WAYPOINTS), false, &m_model.m_strWaypointDB},
+      {DatabaseOperations(m_model.Lists(), DBKIND_BOUNDARIES), false, &m_model.m_strBoundaryDB},
+      {DatabaseOperations(m_model.Lists(), DBKIND_ROUTES), false, &m_model.m_strRouteDB},
   };
+  for (Database& db : databases) db.modified = db.list.modified();
   for (Database& db : databases) {
     if (!db.modified) continue;
-    answer = AskSaveChanges(SaveQuestionSubject(db.kind, *db.name), this);
+    answer = AskSaveChanges(SaveQuestionSubject(db.list.kind, *db.name), this);
     // The session ended while the question was open: it was closed
     // unanswered, the changes are in their recovery copies, and the close
     // goes on as a logout's does.
     if (CSessionEndNotifier::IsEnding()) return IDNO;
     if (answer == IDCANCEL) return answer;
     if (answer != IDYES) continue;
-    const int rc = db.save();
+    const int rc = db.list.save(nullptr);
     if (rc != DB_OK && rc != 0) {
       ReportFileError(rc, *db.name, this);
       // A database that could not be written keeps the program open.
@@ -300,8 +294,10 @@ int CMainFrame::QueryClose() {
     }
     // Saved: a recovery copy beside it is older than the database now.
     if (rc == DB_OK && !db.name->empty())
-      RemoveRecoveryCopy(DatabaseSlot(db.kind, db.name).FilePath(*db.name));
-    if (db.empty()) db.name->clear();
+      RemoveRecoveryCopy(DatabaseSlot(db.list.kind, db.name).FilePath(*db.name));
+    // An emptied waypoint or boundary database is given up; the route
+    // database keeps its name.
+    if (db.list.kind != DBKIND_ROUTES && db.list.count() == 0) db.name->clear();
   }
   // Every change was saved or given up: the copies kept for a power cut go.
   ForgetRecoveryCopies();

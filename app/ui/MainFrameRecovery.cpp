@@ -7,15 +7,13 @@
 #include <cstdio>
 
 #include "app/DatabaseCommands.h"
+#include "app/model/ProgramLists.h"
 #include "app/ui/ChartToolState.h"
 #include "app/ui/RecoveryCopies.h"
-#include "navigation/objects/BoundaryFile.h"
 #include "navigation/objects/BoundaryList.h"
 #include "navigation/objects/DatabaseFile.h"
 #include "navigation/objects/DatabaseKind.h"
-#include "navigation/objects/RouteFile.h"
 #include "navigation/objects/RouteList.h"
-#include "navigation/objects/WaypointFile.h"
 #include "navigation/objects/WaypointList.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/FileIO.h"
@@ -29,14 +27,6 @@ namespace {
 bool RecoveryFileExists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A database emptied by the user is kept as a file with no records: the
-// file classes delete the file of an empty list instead.
-int WriteEmptyCopy(const std::string& path) {
-  CByteWriter out;
-  PutDatabaseHeader(out, 0);
-  return SaveDatabaseFile(path, out.Bytes());
 }
 
 // The list written as the database's native bytes after a header that
@@ -87,80 +77,13 @@ int KindOfBits(unsigned bits) {
 }  // namespace
 
 std::string tagDatabaseSlot::FilePath(const std::string& name) const {
-  return MakeDatabasePath(folder, name, extension);
+  return MakeDatabasePath(folder(), name, extension);
 }
 
 tagDatabaseSlot DatabaseSlot(int kind, std::string* frameName) {
   tagDatabaseSlot s;
-  s.kind = kind == 0 ? DBKIND_WAYPOINTS : kind == 1 ? DBKIND_ROUTES : DBKIND_BOUNDARIES;
+  static_cast<tagDatabaseOperations&>(s) = DatabaseOperations(ProgramLists(), kind);
   s.frameName = frameName;
-  switch (kind) {
-    case 0: {
-      CWaypointList* list = &ProgramLists().waypoints;
-      s.what = "Waypoint database";
-      s.folder = CWaypointList::GetFolder();
-      s.extension = "WPT";
-      s.modified = [list] { return list->IsModified(); };
-      s.revision = [list] { return list->GetRevision(); };
-      s.setModified = [list](bool m) { list->SetModified(m); };
-      s.listName = [list] { return list->GetName(); };
-      s.setListName = [list](const std::string& n) { list->SetName(n); };
-      s.load = [list] { return list->Load(); };
-      s.writeCopy = [list](const std::string& path) {
-        return list->GetCount() ? CWaypointFile().Write(path, list) : WriteEmptyCopy(path);
-      };
-      s.empty = [list] {
-        list->DeleteAllListItems();
-        list->SetActiveWaypoint(-1);
-      };
-      // Reading appends: the list is emptied first.
-      s.readCopy = [list, empty = s.empty](CBoundedReader& in) {
-        empty();
-        return CWaypointFile().Read(in, list);
-      };
-      break;
-    }
-    case 1: {
-      CRouteList* list = &ProgramLists().routes;
-      s.what = "Route database";
-      s.folder = CRouteList::GetFolder();
-      s.extension = "RTE";
-      s.modified = [list] { return list->IsModified(); };
-      s.revision = [list] { return list->GetRevision(); };
-      s.setModified = [list](bool m) { list->SetModified(m); };
-      s.listName = [list] { return list->GetName(); };
-      s.setListName = [list](const std::string& n) { list->SetName(n); };
-      s.load = [list] { return list->Load(); };
-      s.writeCopy = [list](const std::string& path) {
-        return list->GetCount() ? CRouteFile().Write(path, list) : WriteEmptyCopy(path);
-      };
-      s.readCopy = [list](CBoundedReader& in) { return CRouteFile().Read(in, list); };
-      s.empty = [list] {
-        list->DeleteAllListItems();
-        list->SetActiveRoute(-1);
-        list->SetCurrentRoute(-1);
-      };
-      break;
-    }
-    default: {
-      CBoundaryList* list = &ProgramLists().boundaries;
-      s.what = "Boundary database";
-      s.folder = CBoundaryList::GetFolder();
-      s.extension = "BDY";
-      s.modified = [list] { return list->IsModified(); };
-      s.revision = [list] { return list->GetRevision(); };
-      s.setModified = [list](bool m) { list->SetModified(m); };
-      s.listName = [list] { return list->GetName(); };
-      s.setListName = [list](const std::string& n) { list->SetName(n); };
-      s.load = [list] { return list->Load(); };
-      s.writeCopy = [list](const std::string& path) {
-        return list->GetCount() ? CBoundaryFile().Write(path, list) : WriteEmptyCopy(path);
-      };
-      s.readCopy = [list](CBoundedReader& in) { return CBoundaryFile().Read(in, list); };
-      s.empty = [list] { list->RemoveAll(); };
-      break;
-    }
-  }
   return s;
 }
 
@@ -182,7 +105,7 @@ int WriteRecoveryCopies(CProgramModel& model) {
   std::string* names[] = {&model.m_strWaypointDB, &model.m_strRouteDB, &model.m_strBoundaryDB};
   for (int kind = 0; kind < 3; ++kind) {
     const tagDatabaseSlot db = DatabaseSlot(kind, names[kind]);
-    const std::string name = db.listName();
+    const std::string name = db.name();
     if (!db.modified() || name.empty()) continue;
     const std::string database = db.FilePath(name);
     const std::string path = RecoveryCopyPath(database);
@@ -214,7 +137,7 @@ void CMainFrame::KeepRecoveryCopiesCurrent() {
   for (int kind = 0; kind < 3; ++kind) {
     const tagDatabaseSlot db = DatabaseSlot(kind, names[kind]);
     tagKeptRecoveryCopy& kept = m_keptRecoveryCopies[kind];
-    const std::string name = db.listName();
+    const std::string name = db.name();
     const bool unsaved = db.modified() && !name.empty();
     const std::string database = unsaved ? db.FilePath(name) : std::string();
     const std::string path = unsaved ? RecoveryCopyPath(database) : std::string();
@@ -287,7 +210,7 @@ void OfferRecoveryCopy(CProgramModel& model, int kind, CWnd* parent) {
   // Ended while the question was open: the copy waits for the next start.
   if (CSessionEndNotifier::IsEnding()) return;
   if (answer == IDYES) {
-    db.setListName(name);
+    db.setName(name);
     const int rc = db.readCopy(changes);
     if (rc != DB_OK) {
       if (rc == DB_OTHER_KIND)
@@ -299,7 +222,7 @@ void OfferRecoveryCopy(CProgramModel& model, int kind, CWnd* parent) {
       if (RecoveryFileExists(database) && db.load() == DB_OK) {
         db.setModified(false);
       } else if (!RecoveryFileExists(database)) {
-        db.setListName("");
+        db.setName("");
       }
       return;  // the copy stays for another try
     }

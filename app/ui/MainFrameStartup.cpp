@@ -112,14 +112,14 @@ int CMainFrame::OpenLastDatabases() {
     if (kind == 1) m_model.PassagePlan() = nullptr;
     const std::string path = db.FilePath(name);
     if (MainFrameStartupFileExists(path)) {
-      db.setListName(name);
+      db.setName(name);
       const int rc = db.load();
       if (rc != DB_OK) {
         // A damaged database is reported and stays closed; only running out
         // of memory ends the start-up.
         ReportDatabaseReadError(rc, db.kind, name, path, this);
         db.empty();
-        db.setListName("");
+        db.setName("");
         if (rc == -1) return rc;
       }
     } else if (!MainFrameStartupFileExists(RecoveryCopyPath(path))) {

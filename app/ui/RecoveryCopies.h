@@ -3,29 +3,15 @@
 // session ends, a signal) with unsaved changes in a database, the changes go
 // into a copy beside the database file, never over it; the next start offers
 // to take them back.
-#include <functional>
 #include <string>
 
 #include "app/RecoveryCopy.h"
+#include "app/ui/DatabaseOperations.h"
 
-class CBoundedReader;
-
-// One of the frame's databases as closing and start-up see it.
-struct tagDatabaseSlot {
-  int kind = 0;            // DBKIND_*
-  const char* what;        // "Waypoint database" ...
-  std::string* frameName;  // the frame's name of the database (the settings' value)
-  std::string folder;
-  const char* extension;  // "WPT", "RTE", "BDY"
-  std::function<bool()> modified;
-  std::function<uint64_t()> revision;  // the list's revision (its counted edits)
-  std::function<std::string()> listName;
-  std::function<void(const std::string&)> setListName;
-  std::function<int()> load;                         // the database file into the list
-  std::function<int(const std::string&)> writeCopy;  // the list into a file of that path
-  std::function<int(CBoundedReader&)> readCopy;      // a copy's database bytes into the list
-  std::function<void()> empty;                       // the list emptied
-  std::function<void(bool)> setModified;
+// One of the frame's databases as closing and start-up see it: its list's
+// operations, and the frame's name of it.
+struct tagDatabaseSlot : tagDatabaseOperations {
+  std::string* frameName = nullptr;  // the frame's name of the database (the settings' value)
   std::string FilePath(const std::string& name) const;
 };
 
