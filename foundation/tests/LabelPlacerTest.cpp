@@ -521,6 +521,68 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
   EXPECT_EQ(placer.Drawn()[0].box, places[0]);
 }
 
+// The only place of a label lies on a mark that gives way (a wreck flag in
+// its corner) and a target's name, clear of the flag, would stand on most of
+// it (the target's other places are free). A label of the route being sailed
+// takes it on a background and the target's name gives way; a waypoint's
+// name or a leg label of a route not sailed gives way to the target's name,
+// as before.
+TEST(LabelPlacer, TheSailedRoutesLabelOnABackgroundComesBeforeATargetsName) {
+  const CRect object(100, 100, 110, 110);
+  const struct {
+    const char* what;
+    int priority;
+    bool drawn;
+  } ranks[] = {
+      // (The own vessel's name may not cover a mark that gives way.)
+      {"own vessel", LABEL_PRIORITY_OWN_VESSEL, false},
+      {"route being sailed", LABEL_PRIORITY_ACTIVE_ROUTE, true},
+      {"waypoint", LABEL_PRIORITY_WAYPOINT, false},
+      {"leg of a route not sailed", LABEL_PRIORITY_LEG, false},
+  };
+  for (const auto& r : ranks) {
+    SCOPED_TRACE(r.what);
+    CLabelPlacer placer;
+    RecordingDC dc(400, 400, 96, 96, true);
+    std::vector<std::string> order;
+    const std::vector<CRect> places = CLabelPlacer::Candidates(object, CRect(95, 112, 115, 122), 2);
+    const CRect& place = places[0];
+    // Symbols no label covers on every other place, cut clear of that one.
+    for (size_t i = 1; i < places.size(); ++i) {
+      if (places[i] == place) continue;  // the preferred place is also one beside it
+      CRect symbol = places[i];
+      if (LabelPlacerOverlap(symbol, place)) {
+        if (symbol.right > place.right) symbol.left = place.right;
+        if (symbol.left < place.left) symbol.right = place.left;
+      }
+      placer.AddSymbol(symbol, true);
+    }
+    placer.AddSymbol(CRect(place.left, place.top, place.left + 4, place.top + 4), true,
+                     SYMBOL_GIVES_WAY);
+    placer.AddLabel(Below(100, 100, r.priority, &order, "label"));
+    CLabelPlacer::Label target;
+    target.priority = LABEL_PRIORITY_TARGET;
+    target.object = CRect(place.left + 10, place.bottom + 2, place.left + 16, place.bottom + 8);
+    target.preferred = CRect(place.left + 6, place.top, place.right, place.bottom);
+    target.draw = [&order](CDC*, const CRect&) { order.push_back("target"); };
+    placer.AddLabel(target);
+    placer.Flush(&dc, RGB(255, 255, 255));
+    EXPECT_EQ(std::count(order.begin(), order.end(), "label"), r.drawn ? 1 : 0);
+    if (!r.drawn) {
+      EXPECT_EQ(std::count(order.begin(), order.end(), "target"), 1);
+    }
+    for (const CLabelPlacer::Placed& p : placer.Drawn()) {
+      if (p.object != object) continue;
+      EXPECT_EQ(p.box, place);
+      EXPECT_TRUE(p.background);
+    }
+    const std::vector<CLabelPlacer::Placed>& drawn = placer.Drawn();
+    for (size_t i = 0; i < drawn.size(); ++i)
+      for (size_t j = i + 1; j < drawn.size(); ++j)
+        EXPECT_FALSE(LabelPlacerOverlap(drawn[i].box, drawn[j].box));
+  }
+}
+
 // A figure stays near its object: it tries no place beyond the longest
 // leader; where every place is under a mark that gives way or a leg, it
 // stands near on a background, and a name that wanted that place gives way
