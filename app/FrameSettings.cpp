@@ -1,11 +1,14 @@
 #include "app/FrameSettings.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <variant>
 #include <vector>
 
 #include "console/ConsoleOptions.h"
+#include "platform/core/DC.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Text.h"
 
@@ -48,16 +51,38 @@ struct tagSettingDefault {
   constexpr tagSettingDefault(enumSettingSource s) : source(s) {}
 };
 
-// The stored whole numbers a value takes (SETTING_INT, _PERCENT, _MINUTES);
-// any other is replaced.
+// The stored values a value takes (whole numbers of SETTING_INT, _PERCENT,
+// _MINUTES; finite numbers of SETTING_DOUBLE); any other is replaced, and the
+// replacement is noted in the event log.
 struct tagSettingRange {
   bool limited = false;
-  int low = 0, high = 0;
+  double low = 0, high = 0;
   tagSettingDefault otherwise = 0.0;
+  double step = 0;  // a value other than 0 is at least this (the field's last decimal)
+  bool Takes(double v) const {
+    return !limited || (v >= low && v <= high && (v == 0 || std::fabs(v) >= step));
+  }
 };
-constexpr tagSettingRange In(int low, int high, tagSettingDefault otherwise) {
-  return {true, low, high, otherwise};
+constexpr tagSettingRange In(double low, double high, tagSettingDefault otherwise,
+                             double step = 0) {
+  return {true, low, high, otherwise, step};
 }
+
+// The largest distance the distance fields of the pages take (9 characters
+// with 3 decimals), in their unit; a track distance in metres is at most as
+// many nautical miles, the largest unit.
+constexpr double kSettingLargestDistance = 99999.999;
+constexpr double kSettingDistanceStep = 0.001;
+constexpr double kSettingLargestTrackMetres = kSettingLargestDistance * 1852.0;
+// The window system's coordinates are 16-bit: a window lies within
+// -32768..32767 and is 1 to 32767 pixels wide and high.
+constexpr int kSettingLowestCoordinate = -32768;
+constexpr int kSettingHighestCoordinate = 32767;
+// A device's port: 1 to 99, 0 none. Its target time-out: 0 to 4 hours.
+constexpr int kSettingHighestPort = 99;
+constexpr int kSettingLongestTimeout = 14400;
+// The widest pen a track or a ring is drawn with, in pixels.
+constexpr int kSettingWidestPen = 99;
 
 // Flags of a row.
 constexpr unsigned kEmptyKeepsRecord = 1;  // a stored empty text leaves the record's
@@ -114,10 +139,14 @@ const tagSettingRow kRows[] = {
      0, {}, RESTORE_TIDES},
     // "Main Window"
     {kMainWindow, "Show", SETTING_INT, FIELD(show), 1, {}, RESTORE_MAIN_WINDOW},
-    {kMainWindow, "X", SETTING_INT, FIELD(x), 0, {}, RESTORE_MAIN_WINDOW},
-    {kMainWindow, "Y", SETTING_INT, FIELD(y), 0, {}, RESTORE_MAIN_WINDOW},
-    {kMainWindow, "CX", SETTING_INT, FIELD(cx), FROM_SCREEN_WIDTH, {}, RESTORE_MAIN_WINDOW},
-    {kMainWindow, "CY", SETTING_INT, FIELD(cy), FROM_SCREEN_HEIGHT, {}, RESTORE_MAIN_WINDOW},
+    {kMainWindow, "X", SETTING_INT, FIELD(x),
+     0, In(kSettingLowestCoordinate, kSettingHighestCoordinate, 0), RESTORE_MAIN_WINDOW},
+    {kMainWindow, "Y", SETTING_INT, FIELD(y),
+     0, In(kSettingLowestCoordinate, kSettingHighestCoordinate, 0), RESTORE_MAIN_WINDOW},
+    {kMainWindow, "CX", SETTING_INT, FIELD(cx),
+     FROM_SCREEN_WIDTH, In(1, kSettingHighestCoordinate, FROM_SCREEN_WIDTH), RESTORE_MAIN_WINDOW},
+    {kMainWindow, "CY", SETTING_INT, FIELD(cy),
+     FROM_SCREEN_HEIGHT, In(1, kSettingHighestCoordinate, FROM_SCREEN_HEIGHT), RESTORE_MAIN_WINDOW},
     // "Program Options"; the restore leaves the tide toolbar, raw data logging and the
     // divider coordinates alone.
     {kOptions, "Display Console Bar", SETTING_FLAG, FIELD(options.bDisplayConsoleBar),
@@ -170,11 +199,11 @@ const tagSettingRow kRows[] = {
     {kOptions, "Display Waypoint Arrival Alarm", SETTING_FLAG,
      FIELD(options.bShowWaypointArrivalAlarm), 0, {}, RESTORE_PROGRAM_OPTIONS},
     {kOptions, "Waypoint Arrival Radius", SETTING_DOUBLE, FIELD(options.dWaypointArrivalRadius),
-     0.5, {}, RESTORE_PROGRAM_OPTIONS},
+     0.5, In(0, 500, 0.5), RESTORE_PROGRAM_OPTIONS},
     {kOptions, "Enable XTE Alarms", SETTING_FLAG, FIELD(options.bXteAlarm),
      1, {}, RESTORE_PROGRAM_OPTIONS},
     {kOptions, "XTE Tolerance", SETTING_DOUBLE, FIELD(options.dXteTolerance),
-     0.5, {}, RESTORE_PROGRAM_OPTIONS},
+     0.5, In(0, 100, 0.5), RESTORE_PROGRAM_OPTIONS},
     {kOptions, "Boundary Alarms Triggered By Predictor", SETTING_FLAG,
      FIELD(options.bBoundaryAlarmsByPredictor), 1, {}, RESTORE_PROGRAM_OPTIONS},
     {kOptions, "Vessel To Cursor CMP Mode", SETTING_INT, FIELD(options.nVesselToCursorCmpMode),
@@ -189,29 +218,36 @@ const tagSettingRow kRows[] = {
      1, {}, 0},
     // "Comms Settings"; the restore leaves the second GPS alone.
     {kComms, "Dual GPS", SETTING_FLAG, FIELD(dualGps), 0, {}, 0},
-    {kComms, "GPS Port", SETTING_INT, FIELD(gps.port), 1, {}, RESTORE_COMMS},
+    {kComms, "GPS Port", SETTING_INT, FIELD(gps.port),
+     1, In(0, kSettingHighestPort, 1), RESTORE_COMMS},
     {kComms, "GPS CMP Checksums", SETTING_FLAG, FIELD(gps.checksums), 1, {}, RESTORE_COMMS},
     {kComms, "GPS Output Mode", SETTING_INT, FIELD(gps.outputMode), 0, In(0, 3, 0), RESTORE_COMMS},
     {kComms, "GPS Output To Autopilot", SETTING_FLAG, FIELD(gpsOutputToAutopilot),
      1, {}, RESTORE_COMMS},
     {kComms, "GPS Input Mode", SETTING_INT, FIELD(gps.inputMode), 0, In(0, 2, 0), RESTORE_COMMS},
-    {kComms, "GPS 2 Port", SETTING_INT, FIELD(gps2.port), 1, {}, 0},
+    {kComms, "GPS 2 Port", SETTING_INT, FIELD(gps2.port), 1, In(0, kSettingHighestPort, 1), 0},
     {kComms, "GPS 2 CMP Checksums", SETTING_FLAG, FIELD(gps2.checksums), 1, {}, 0},
     {kComms, "GPS 2 Output Mode", SETTING_INT, FIELD(gps2.outputMode), 0, In(0, 3, 0), 0},
     {kComms, "GPS 2 Input Mode", SETTING_INT, FIELD(gps2.inputMode), 0, In(0, 2, 0), 0},
-    {kComms, "Gyro Port", SETTING_INT, FIELD(gyro.port), 1, {}, RESTORE_COMMS},
+    {kComms, "Gyro Port", SETTING_INT, FIELD(gyro.port),
+     1, In(0, kSettingHighestPort, 1), RESTORE_COMMS},
     {kComms, "Gyro CMP Checksums", SETTING_FLAG, FIELD(gyro.checksums), 1, {}, RESTORE_COMMS},
-    {kComms, "AIS Port", SETTING_INT, FIELD(ais.port), 1, {}, RESTORE_COMMS},
+    {kComms, "AIS Port", SETTING_INT, FIELD(ais.port),
+     1, In(0, kSettingHighestPort, 1), RESTORE_COMMS},
     {kComms, "AIS Enable Input", SETTING_FLAG, FIELD(ais.enable), 1, {}, RESTORE_COMMS},
     {kComms, "AIS Label Targets", SETTING_FLAG, FIELD(ais.label), 1, {}, RESTORE_COMMS},
-    {kComms, "AIS Target Timeout", SETTING_INT, FIELD(ais.timeout), 300, {}, RESTORE_COMMS},
-    {kComms, "ARPA Port", SETTING_INT, FIELD(arpa.port), 1, {}, RESTORE_COMMS},
+    {kComms, "AIS Target Timeout", SETTING_INT, FIELD(ais.timeout),
+     300, In(0, kSettingLongestTimeout, 300), RESTORE_COMMS},
+    {kComms, "ARPA Port", SETTING_INT, FIELD(arpa.port),
+     1, In(0, kSettingHighestPort, 1), RESTORE_COMMS},
     {kComms, "ARPA Enable Input", SETTING_FLAG, FIELD(arpa.enable), 1, {}, RESTORE_COMMS},
     {kComms, "ARPA Label Targets", SETTING_FLAG, FIELD(arpa.label), 1, {}, RESTORE_COMMS},
     // Several turns of a radar's antenna (2 to 3 s a turn): a target missing
     // from one report stays where it was.
-    {kComms, "ARPA Target Timeout", SETTING_INT, FIELD(arpa.timeout), 30, {}, RESTORE_COMMS},
-    {kComms, "Autopilot Port", SETTING_INT, FIELD(autopilot.port), 1, {}, RESTORE_COMMS},
+    {kComms, "ARPA Target Timeout", SETTING_INT, FIELD(arpa.timeout),
+     30, In(0, kSettingLongestTimeout, 30), RESTORE_COMMS},
+    {kComms, "Autopilot Port", SETTING_INT, FIELD(autopilot.port),
+     1, In(0, kSettingHighestPort, 1), RESTORE_COMMS},
     {kComms, "Autopilot Data Output Mode", SETTING_INT, FIELD(autopilot.outputMode),
      0, In(0, 2, 0), RESTORE_COMMS},
     {kComms, "Autopilot CMP Checksums", SETTING_FLAG, FIELD(autopilot.checksums),
@@ -250,9 +286,9 @@ const tagSettingRow kRows[] = {
     {kVessel, "Range Rings Label Orientation", SETTING_INT, FIELD(ringLabelOrientation),
      0, In(0, 7, 0), RESTORE_VESSEL},
     {kVessel, "Range Rings Maximum Distance", SETTING_DOUBLE, FIELD(ringMaximum),
-     10.0, {}, RESTORE_VESSEL},
+     10.0, In(0, kSettingLargestDistance, 10.0), RESTORE_VESSEL},
     {kVessel, "Range Rings Interval Distance", SETTING_DOUBLE, FIELD(ringInterval),
-     1.0, {}, RESTORE_VESSEL},
+     1.0, In(0, kSettingLargestDistance, 1.0, kSettingDistanceStep), RESTORE_VESSEL},
     {kVessel, "Range Rings Pen", SETTING_PEN, FIELD(ringPen), FROM_RECORD, {}, RESTORE_VESSEL},
     {kVessel, "Display Vessel Track", SETTING_FLAG, FIELD(displayTrack), 0, {}, RESTORE_VESSEL},
     {kVessel, "Record Vessel Track", SETTING_FLAG, FIELD(recordTrack), 0, {}, RESTORE_VESSEL},
@@ -261,7 +297,8 @@ const tagSettingRow kRows[] = {
     {kVessel, "Time Interval", SETTING_MINUTES, FIELD(timeInterval),
      1, In(1, 999, 1), RESTORE_VESSEL},
     {kVessel, "Course Change", SETTING_INT, FIELD(courseChange), 1, In(1, 359, 1), RESTORE_VESSEL},
-    {kVessel, "Distance", SETTING_DOUBLE, FIELD(distance), 1852.0, {}, RESTORE_VESSEL},
+    {kVessel, "Distance", SETTING_DOUBLE, FIELD(distance),
+     1852.0, In(0, kSettingLargestTrackMetres, 1852.0), RESTORE_VESSEL},
 };
 // clang-format on
 
@@ -285,7 +322,36 @@ bool WriteLittleEndian(const tagSettingRow& row, uint64_t v, unsigned size) {
   return WriteProfileBinary(row.section, row.name, b, size);
 }
 
-int Percent(double factor) { return int(factor * 100.0 + (factor >= 0 ? 0.5 : -0.5)); }
+// A whole number written for a value; one no int holds (not a number,
+// infinite, beyond the int's range) is written as -1, which every row that
+// stores such numbers reads back as its default.
+int SettingWholeNumber(double v) {
+  return std::isfinite(v) && std::fabs(v) < 2147483647.0 ? int(v) : -1;
+}
+int Percent(double factor) {
+  return SettingWholeNumber(factor * 100.0 + (factor >= 0 ? 0.5 : -0.5));
+}
+int SettingMinutes(double seconds) { return SettingWholeNumber(seconds / 60.0); }
+
+// Says once, in the event log, that a stored value was not taken.
+void NoteSettingReplaced(const tagSettingRow& row, const std::string& stored,
+                         const std::string& why) {
+  ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                 Format("The setting \"%s\" of \"%s\" holds %s, %s; it is not used.", row.name,
+                        row.section, stored.c_str(), why.c_str()));
+}
+
+std::string SettingRangeText(const tagSettingRange& r) {
+  if (r.step > 0) return Format("neither 0 nor %.15g to %.15g", r.step, r.high);
+  return Format("outside %.15g to %.15g", r.low, r.high);
+}
+
+// The pens the style lists make: solid, dash, dot, dash-dot or dash-dot-dot,
+// 0 (one pixel) to kSettingWidestPen pixels wide; colour and reserved value any.
+bool IsSettingPen(const tagTrackStyle& pen) {
+  return pen.penStyle >= PS_SOLID && pen.penStyle <= PS_DASHDOTDOT && pen.width >= 0 &&
+         pen.width <= kSettingWidestPen;
+}
 
 // The whole number a missing value reads as; current is what the record holds
 // (in stored units).
@@ -303,10 +369,15 @@ int MissingNumber(const tagSettingDefault& d, const tagFrameSettings& s, int cur
   return int(d.value);
 }
 
-// The stored whole number, missing and out-of-range values replaced.
+// The stored whole number, missing and out-of-range values replaced (a
+// stored one noted).
 int ReadNumber(const tagSettingRow& row, const tagFrameSettings& s, int current) {
-  const int v = GetProfileInt(row.section, row.name, MissingNumber(row.missing, s, current));
-  if (!row.range.limited || (v >= row.range.low && v <= row.range.high)) return v;
+  const int missing = MissingNumber(row.missing, s, current);
+  const int v = GetProfileInt(row.section, row.name, missing);
+  if (row.range.Takes(v)) return v;
+  // A missing value reads as either default; a stored one as itself.
+  const bool stored = GetProfileInt(row.section, row.name, missing == 0 ? 1 : 0) == v;
+  if (stored) NoteSettingReplaced(row, Format("%d", v), SettingRangeText(row.range));
   return MissingNumber(row.range.otherwise, s, current);
 }
 
@@ -341,10 +412,15 @@ void LoadRow(const tagSettingRow& row, tagFrameSettings* s) {
       double* v = std::get<double*>(field);
       if (Block(row, 8, &b)) {
         const uint64_t bits = LittleEndian(b);
-        std::memcpy(v, &bits, 8);
-      } else if (!fromRecord) {
-        *v = row.missing.value;
+        double stored;
+        std::memcpy(&stored, &bits, 8);
+        if (row.range.Takes(stored)) {
+          *v = stored;
+          break;
+        }
+        NoteSettingReplaced(row, Format("%.17g", stored), SettingRangeText(row.range));
       }
+      if (!fromRecord) *v = row.missing.value;
       break;
     }
     case SETTING_PERCENT: {
@@ -354,12 +430,18 @@ void LoadRow(const tagSettingRow& row, tagFrameSettings* s) {
     }
     case SETTING_MINUTES: {
       double* v = std::get<double*>(field);
-      *v = ReadNumber(row, *s, int(*v / 60.0)) * 60.0;
+      *v = ReadNumber(row, *s, SettingMinutes(*v)) * 60.0;
       break;
     }
     case SETTING_PEN: {
       tagTrackStyle* v = std::get<tagTrackStyle*>(field);
-      if (Block(row, 16, &b)) *v = TrackStyleFromBytes(b.data());
+      if (!Block(row, 16, &b)) break;
+      const tagTrackStyle pen = TrackStyleFromBytes(b.data());
+      if (IsSettingPen(pen))
+        *v = pen;
+      else
+        NoteSettingReplaced(row, Format("the pen style %d, width %d", pen.penStyle, pen.width),
+                            "not a pen of the style list");
       break;
     }
     case SETTING_MASK: {
@@ -395,7 +477,7 @@ bool SaveRow(const tagSettingRow& row, const tagFrameSettings& s, bool emptyText
     case SETTING_PERCENT:
       return WriteProfileInt(row.section, row.name, Percent(*std::get<double*>(field)));
     case SETTING_MINUTES:
-      return WriteProfileInt(row.section, row.name, int(*std::get<double*>(field) / 60.0));
+      return WriteProfileInt(row.section, row.name, SettingMinutes(*std::get<double*>(field)));
     case SETTING_PEN: {
       uint8_t b[16];
       TrackStyleToBytes(*std::get<tagTrackStyle*>(field), b);

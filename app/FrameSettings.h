@@ -4,8 +4,11 @@
 // "Settings", "Tides Settings", "Main Window", "Program Options", "Comms
 // Settings", "Print Options", "Vessel Properties"; "Console Options" holds
 // the console's own). A missing value takes its default; a value outside its
-// range is replaced as each field says; a binary block of another size than
-// its own is ignored.
+// range is replaced as each field says, and the event log says so once; a
+// binary block of another size than its own is ignored. Every value a load
+// gives is one its consumers take: a window within the window system's
+// coordinates, a port of 1 to 99 (0 none), distances the pages' fields hold,
+// a pen of the style list.
 #include <cstdint>
 #include <string>
 

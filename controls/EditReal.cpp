@@ -11,6 +11,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPalette>
+#include <QVariant>
 
 #include "controls/ControlsStrings.h"
 #include "controls/MyMessageBox.h"
@@ -21,6 +23,11 @@
 
 // ---------------------------------------------------------------------------
 // CValueEdit
+
+namespace {
+// The field's own palette while it is tinted (no value: none of its own).
+constexpr const char* kPaletteBeforeTint = "paletteBeforeTint";
+}  // namespace
 
 CValueEdit::CValueEdit(QWidget* parent, int id) : QLineEdit(parent) {
   if (id) SetControlId(this, id);
@@ -64,7 +71,20 @@ void CValueEdit::Recheck() {
   const bool bad = !IsValid() && !IsDisplayOnly();
   if (bad != property("invalid").toBool()) {
     setProperty("invalid", bad);
-    setStyleSheet(bad ? "QLineEdit { background-color: #ffd8d8; }" : QString());
+    if (bad) {
+      // The palette the field has of its own (the pale ground of a tide
+      // field), to be put back with the tint.
+      setProperty(kPaletteBeforeTint,
+                  testAttribute(Qt::WA_SetPalette) ? QVariant(palette()) : QVariant());
+      setStyleSheet("QLineEdit { background-color: #ffd8d8; }");
+    } else {
+      setStyleSheet(QString());
+      // Removing the sheet puts back the palette the style kept when it last
+      // polished the field, and a style that polished the field again while
+      // it was tinted kept the tint: the palette is put back here instead.
+      const QVariant own = property(kPaletteBeforeTint);
+      setPalette(own.isValid() ? own.value<QPalette>() : QPalette());
+    }
   }
 }
 

@@ -5,7 +5,11 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "foundation/SettingsStore.h"
 #include "platform/core/ShowCodes.h"
@@ -32,20 +36,34 @@ std::string FormatWindowPlacement(const WindowPlacementDef& p) {
 }
 
 bool ParseWindowPlacement(const std::string& text, WindowPlacementDef* placement) {
-  WindowPlacementDef p;
-  if (text.empty() ||
-      std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &p.flags, &p.showCmd, &p.minX,
-                  &p.minY, &p.maxX, &p.maxY, &p.left, &p.top, &p.right, &p.bottom) != 10)
-    return false;
-  if (placement) *placement = p;
+  // Ten numbers separated by commas, as "%u,%u,%d,..." reads them, each
+  // within its field's type: a number beyond it is no placement.
+  long long v[10];
+  const char* s = text.c_str();
+  for (int i = 0; i < 10; ++i) {
+    if (i > 0 && *s++ != ',') return false;
+    char* end = nullptr;
+    errno = 0;
+    v[i] = std::strtoll(s, &end, 10);
+    if (end == s || errno == ERANGE) return false;
+    const long long low = i < 2 ? 0 : INT32_MIN, high = i < 2 ? UINT32_MAX : INT32_MAX;
+    if (v[i] < low || v[i] > high) return false;
+    s = end;
+  }
+  if (placement)
+    *placement =
+        WindowPlacementDef{unsigned(v[0]), unsigned(v[1]), int(v[2]), int(v[3]), int(v[4]),
+                           int(v[5]),      int(v[6]),      int(v[7]), int(v[8]), int(v[9])};
   return true;
 }
 
 void ClampWindowPlacement(WindowPlacementDef* p, int x, int y, int width, int height) {
   if (!p || width <= 0 || height <= 0) return;
+  // Wide, so that any two stored edges have a distance.
   const auto clampAxis = [](int& lo, int& hi, int origin, int extent) {
-    const int size = std::min(std::max(hi - lo, 0), extent);
-    if (hi > origin + extent) {
+    if (hi < lo) hi = lo;  // an edge past the other: no extent
+    const int size = int(std::min<int64_t>(std::max<int64_t>(int64_t(hi) - lo, 0), extent));
+    if (int64_t(hi) > int64_t(origin) + extent) {
       hi = origin + extent;
       lo = hi - size;
     }
@@ -53,7 +71,7 @@ void ClampWindowPlacement(WindowPlacementDef* p, int x, int y, int width, int he
       lo = origin;
       hi = origin + size;
     }
-    if (hi - lo > extent) hi = lo + extent;
+    if (int64_t(hi) - lo > extent) hi = lo + extent;
   };
   clampAxis(p->left, p->right, x, width);
   clampAxis(p->top, p->bottom, y, height);

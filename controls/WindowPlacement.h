@@ -23,12 +23,14 @@ struct WindowPlacementDef {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The stored text of a placement and back; parsing needs all ten numbers.
+// The stored text of a placement and back; parsing needs all ten numbers,
+// each within its field's type.
 std::string FormatWindowPlacement(const WindowPlacementDef& placement);
 bool ParseWindowPlacement(const std::string& text, WindowPlacementDef* placement);
 // Moves the normal rectangle onto the screen (x, y, width, height): its
 // right and bottom edges no further than the screen's, its left and top
-// edges no nearer than the screen's, its size at most the screen's.
+// edges no nearer than the screen's, its size at most the screen's (none
+// when an edge lies past the other); any stored edges, however far apart.
 void ClampWindowPlacement(WindowPlacementDef* placement, int x, int y, int width, int height);
 // The union of the screens (a single 1024 x 768 screen when there is none).
 QRect VirtualScreenRect();

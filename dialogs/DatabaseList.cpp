@@ -113,7 +113,8 @@ std::vector<std::string> CColumnTextTables::CellsInOrder() const {
 // --- sort column ------------------------------------------------------------
 
 void CListSortColumn::Load(int stored, int columns) {
-  const int k = stored < 0 ? -stored : stored;
+  // Wide, so that the lowest int has a magnitude.
+  const int64_t k = stored < 0 ? -int64_t(stored) : stored;
   m_sort = (k >= 1 && k <= columns) ? stored : 1;
   m_previous = 0;
 }

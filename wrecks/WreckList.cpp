@@ -22,6 +22,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/TextHelpers.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 
 const char* const CWreckList::m_SectionTxt = "Wrecks";
@@ -44,6 +45,8 @@ const char* const CWreckList::m_DisplayWreckTxt = "Display";
 namespace {
 
 constexpr double kMetresToNauticalMiles = 0.0005399568034557236;
+constexpr double kWreckPi = 3.14159265358979323846;
+constexpr double kWreckHalfPi = kWreckPi / 2;
 
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -51,6 +54,19 @@ const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 double ReadDouble(CIniFile& ini, const char* entry, double defaultValue) {
   double v = 0.0;
   if (ini.GetBinary(CWreckList::m_SectionTxt, entry, &v, sizeof v) == sizeof v) return v;
+  return defaultValue;
+}
+
+// The stored value when it lies within low..high, else the default; a stored
+// value outside (not a number included) is named once in the event log.
+double ReadDoubleWithin(CIniFile& ini, const char* entry, double low, double high,
+                        double defaultValue) {
+  const double v = ReadDouble(ini, entry, defaultValue);
+  if (v >= low && v <= high) return v;
+  ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                 Format("The wreck search setting \"%s\" holds %.17g, outside %.15g to %.15g; "
+                        "%.15g is used.",
+                        entry, v, low, high, defaultValue));
   return defaultValue;
 }
 
@@ -209,9 +225,12 @@ CWreckList::CWreckList() {
   m_Geodesy.SetEllipsoid(0);
   CIniFile ini;
   m_FileName = ini.GetString(m_SectionTxt, m_FileNameTxt, "");
-  m_dLatitude = ReadDouble(ini, m_LatitudeTxt, 0.9250245035569791);
-  m_dLongitude = ReadDouble(ini, m_LongitudeTxt, 0.034906585039886);
-  m_dRadius = ReadDouble(ini, m_RadiusTxt, 1.0);
+  // The centre and radius a search by position takes: a position on the
+  // earth (radians) and a radius of 0.01 to 500 NM, as its dialog takes them.
+  m_dLatitude =
+      ReadDoubleWithin(ini, m_LatitudeTxt, -kWreckHalfPi, kWreckHalfPi, 0.9250245035569791);
+  m_dLongitude = ReadDoubleWithin(ini, m_LongitudeTxt, -kWreckPi, kWreckPi, 0.034906585039886);
+  m_dRadius = ReadDoubleWithin(ini, m_RadiusTxt, 0.01, 500.0, 1.0);
   m_nStartYear = static_cast<short>(ini.GetInt(m_SectionTxt, m_StartYearTxt, 1900));
   m_nStopYear = static_cast<short>(ini.GetInt(m_SectionTxt, m_StopYearTxt, 2010));
   m_Name = ini.GetString(m_SectionTxt, m_NameTxt, "HMS");

@@ -5,6 +5,8 @@
 
 #include <QRect>
 #include <QWidget>
+#include <climits>
+#include <string>
 
 #include "foundation/SettingsStore.h"
 #include "platform/core/ShowCodes.h"
@@ -68,6 +70,46 @@ TEST(WindowPlacement, ClampMovesTheRectangleBackOntoTheScreen) {
   ClampWindowPlacement(&p, -1280, 0, 2560, 1024);
   EXPECT_EQ(p.left, -1280);
   EXPECT_EQ(p.right, -780);
+}
+
+// Every stored number: a field's whole type reads back, a number beyond it
+// is no placement; any stored rectangle, the widest included, is brought onto
+// the screen no larger than it.
+TEST(WindowPlacement, EveryStoredNumberIsReadOrRefusedAndEveryRectangleFits) {
+  const long long edges[] = {INT_MIN, INT_MIN + 1LL, -32769,        -1,     0, 1,
+                             640,     32768,         INT_MAX - 1LL, INT_MAX};
+  for (long long v : edges) {
+    const std::string text = "0,1,-1,-1,-1,-1," + std::to_string(v) + ",0,100,100";
+    WindowPlacementDef p;
+    ASSERT_TRUE(ParseWindowPlacement(text, &p)) << text;
+    EXPECT_EQ(p.left, v) << text;
+  }
+  for (const char* beyond :
+       {"0,1,-1,-1,-1,-1,2147483648,0,100,100", "0,1,-1,-1,-1,-1,-2147483649,0,100,100",
+        "0,1,-1,-1,-1,-1,0,0,100,99999999999999999999", "4294967296,1,-1,-1,-1,-1,0,0,100,100",
+        "0,-1,-1,-1,-1,-1,0,0,100,100"}) {
+    WindowPlacementDef untouched;
+    untouched.left = 77;
+    EXPECT_FALSE(ParseWindowPlacement(beyond, &untouched)) << beyond;
+    EXPECT_EQ(untouched.left, 77) << beyond;
+  }
+  EXPECT_TRUE(ParseWindowPlacement("4294967295,4294967295,-1,-1,-1,-1,0,0,1,1", nullptr));
+  const int ends[] = {INT_MIN, -70000, -1, 0, 500, 70000, INT_MAX};
+  for (int a : ends)
+    for (int b : ends)
+      for (int c : ends)
+        for (int d : ends) {
+          WindowPlacementDef p;
+          p.left = a;
+          p.right = b;
+          p.top = c;
+          p.bottom = d;
+          ClampWindowPlacement(&p, -1280, 0, 2560, 1024);
+          const std::string what = std::to_string(a) + "," + std::to_string(c) + "," +
+                                   std::to_string(b) + "," + std::to_string(d);
+          EXPECT_TRUE(p.left >= -1280 && p.left <= p.right && p.right <= 1280) << what;
+          EXPECT_TRUE(p.top >= 0 && p.top <= p.bottom && p.bottom <= 1024) << what;
+        }
 }
 
 TEST(WindowPlacement, SaveAndRestoreKeepSizeAndState) {

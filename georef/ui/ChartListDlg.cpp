@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <new>
 
@@ -112,7 +113,7 @@ bool CChartListDlg::OnInitDialog() {
     m_columnCount = selection ? 3 : 6;
     // The caller's sort column; outside the columns the list sorts by number.
     const int stored = m_pSortState ? *m_pSortState : 1;
-    const int k = stored < 0 ? -stored : stored;
+    const int64_t k = stored < 0 ? -int64_t(stored) : stored;
     m_sortColumn = (k >= 1 && k <= m_columnCount) ? stored : 1;
     m_previousSort = 0;
     if (selection) {

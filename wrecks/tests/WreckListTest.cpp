@@ -2,9 +2,12 @@
 // the INI file and the names of the database files.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/Geodesy.h"
 #include "foundation/SettingsStore.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "wrecks/WreckList.h"
 
@@ -252,6 +256,61 @@ TEST(WreckList, OptionsRoundTripThroughTheIniFileWhateverTheStoreSays) {
   again.SetRadius(99.0);
   CWreckList third;
   EXPECT_DOUBLE_EQ(third.GetRadius(), 12.5);
+}
+
+// The search centre and radius, set through the list and saved, come back
+// at the next start when a search by position takes them (a position on the
+// earth, a radius of 0.01 to 500 NM); any other double comes back as the
+// built-in value, and the event log names the setting once.
+TEST(WreckList, EverySearchCentreAndRadiusIsTakenOrReplaced) {
+  std::vector<std::string> notes;
+  eventlog::SetHookForTest([&](const EventLogReport& r) { notes.push_back(r.text); });
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double halfPi = std::acos(0.0), pi = 2 * halfPi;
+  const double values[] = {0.0,    -0.0,     5e-324,  0.005,   0.01,    1.0,
+                           halfPi, pi,       4.0,     499.999, 500.0,   500.0001,
+                           1e64,   1e300,    DBL_MAX, -1.0,    -halfPi, -pi,
+                           -4.0,   -DBL_MAX, nan,     inf,     -inf,    std::nextafter(pi, 4.0)};
+  const struct {
+    const char* name;
+    void (CWreckList::*set)(double);
+    double (CWreckList::*get)() const;
+    double low, high, fallback;
+  } rows[] = {
+      {"Latitude", &CWreckList::SetLatitude, &CWreckList::GetLatitude, -halfPi, halfPi,
+       0.9250245035569791},
+      {"Longitude", &CWreckList::SetLongitude, &CWreckList::GetLongitude, -pi, pi,
+       0.034906585039886},
+      {"Radius", &CWreckList::SetRadius, &CWreckList::GetRadius, 0.01, 500.0, 1.0},
+  };
+  for (const auto& row : rows)
+    for (double v : values) {
+      const std::string what = std::string(row.name) + " " + std::to_string(v);
+      {
+        CWreckList list;
+        (list.*row.set)(v);
+        list.SaveSearchOptions();
+      }
+      notes.clear();
+      const CWreckList next;
+      const bool legal = v >= row.low && v <= row.high;
+      const double got = (next.*row.get)();
+      if (legal) {
+        EXPECT_EQ(std::memcmp(&got, &v, sizeof v), 0) << what << " read back as " << got;
+      } else {
+        EXPECT_EQ(got, row.fallback) << what;
+      }
+      int naming = 0;
+      for (const std::string& t : notes)
+        naming += t.find('"' + std::string(row.name) + '"') != std::string::npos;
+      EXPECT_EQ(naming, legal ? 0 : 1) << what;
+      // Put the setting back for the next row.
+      CWreckList reset;
+      (reset.*row.set)(row.fallback);
+      reset.SaveSearchOptions();
+    }
+  eventlog::SetHookForTest({});
 }
 
 TEST(WreckList, FileNames) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "platform/core/Folders.h"
 #include "platform/core/Text.h"
 #include "properties/VesselMotion.h"
+#include "properties/ui/ObjectPage.h"
 #include "properties/ui/VesselOutlineDlg.h"
 #include "properties/ui/VesselProperties.h"
 #include "properties/ui/tests/SheetTestSupport.h"
@@ -36,6 +38,15 @@
 using namespace sheettest;
 
 namespace {
+
+// Whether a field is drawn on the "not valid" tint.
+bool VesselSheetDrawnTinted(QWidget* field) {
+  const QImage image = field->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xffffff) == 0xffd8d8) return true;
+  return false;
+}
 
 constexpr double kRad = M_PI / 180.0;
 
@@ -485,7 +496,7 @@ TEST_F(VesselSheet, DeviationBetweenTableHeadingsCannotBeTypedAndIsNotLost) {
                   EXPECT_EQ(page->GetShownHeading(), 237);
                   EXPECT_TRUE(value->isReadOnly());
                   EXPECT_EQ(value->text().toStdString(), "---");
-                  EXPECT_TRUE(value->styleSheet().isEmpty());
+                  EXPECT_TRUE(!VesselSheetDrawnTinted(value));
                   value->setText("5");
                   page->OnDeviationEdited();
                   // Steps go to the entries on either side, which can be typed.
@@ -521,7 +532,7 @@ TEST_F(VesselSheet, UnknownValuesShowNoValueInDisplayOnlyFields) {
                 auto* e = FindControl<CValueEdit>(general, id);
                 ASSERT_NE(e, nullptr) << id;
                 EXPECT_EQ(e->text().toStdString(), "---") << id;
-                EXPECT_TRUE(e->styleSheet().isEmpty()) << id;
+                EXPECT_TRUE(!VesselSheetDrawnTinted(e)) << id;
               }
               ASSERT_TRUE(sheet->SetActivePage(2));
               auto* gpsPage = PageOf<CVesselGpsModePP>(sheet, 2);
@@ -529,7 +540,7 @@ TEST_F(VesselSheet, UnknownValuesShowNoValueInDisplayOnlyFields) {
               for (int id : {IDC_GPS_COG, IDC_GPS_SOG, IDC_GPS_COURSE, IDC_GPS_SPEED}) {
                 auto* e = gpsPage->Item<CValueEdit>(id);
                 EXPECT_TRUE(e->isReadOnly()) << id;
-                EXPECT_TRUE(e->styleSheet().isEmpty()) << id << " " << e->text().toStdString();
+                EXPECT_TRUE(!VesselSheetDrawnTinted(e)) << id << " " << e->text().toStdString();
                 // Drawn in the window colour (sampled right of the text).
                 const QImage shot = e->grab().toImage();
                 EXPECT_EQ(QColor(shot.pixel(shot.width() - 8, shot.height() / 2)),
@@ -599,7 +610,7 @@ TEST(ValueEdit, OnlyWritableFieldsAreTintedAndShowEmptyForNoValue) {
     edit.setEnabled(!c.disabled);
     edit.SetReal(DBL_MAX);
     EXPECT_EQ(edit.text().toStdString(), c.shown);
-    EXPECT_EQ(!edit.styleSheet().isEmpty(), c.tinted);
+    EXPECT_EQ(VesselSheetDrawnTinted(&edit), c.tinted);
     EXPECT_EQ(edit.GetReal(), DBL_MAX);
   }
   // A field made writable again offers an empty field to type into.
@@ -738,4 +749,35 @@ TEST(VesselOutline, PreviewCancelAndNightPalette) {
   EXPECT_LT(qRed(nightFill), 255);
   EXPECT_GT(qRed(nightFill), 0);
   EXPECT_LT(qRed(nightCorner), 255);
+}
+
+// On a page with a style sheet of its own (display-only fields in the window
+// colour), a writable field typed wrong is drawn tinted, and mended it is
+// drawn as before, again and again.
+TEST(ValueEdit, MendedFieldOnAStyledPageIsDrawnAsBefore) {
+  CObjectPage page("Page");
+  auto* edit = new CEditReal(&page);
+  edit->SetFormat(7, 2);
+  auto* layout = new QVBoxLayout;
+  layout->addWidget(edit);
+  page.setLayout(layout);
+  edit->SetReal(1.5);
+  page.show();
+  qttest::ProcessEvents();
+  auto background = [&] {
+    const QImage shot = edit->grab().toImage();
+    return QColor(shot.pixel(shot.width() - 6, shot.height() / 2));
+  };
+  const QColor writable = background();
+  EXPECT_FALSE(VesselSheetDrawnTinted(edit));
+  for (const char* text : {"1..5", "1.50", "x", "2.00", "", "3.00"}) {
+    edit->setText(text);
+    qttest::ProcessEvents();
+    const bool bad =
+        std::string(text) != "1.50" && std::string(text) != "2.00" && std::string(text) != "3.00";
+    EXPECT_EQ(VesselSheetDrawnTinted(edit), bad) << text;
+    if (!bad) {
+      EXPECT_EQ(background(), writable) << text;
+    }
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,24 +211,50 @@ TEST(WreckReport, EraseClearsOnlyTheFormsCopy) {
   EXPECT_TRUE(dlg.GetWreck().GetName().empty());
 }
 
+// The share of a field's drawn pixels in the "not valid" tint.
+double WreckReportTintedShare(QWidget* field) {
+  const QImage image = field->grab().toImage();
+  const QRgb tint = qRgb(0xff, 0xd8, 0xd8);
+  long tinted = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      tinted += (image.pixel(x, y) & 0xffffff) == (tint & 0xffffff);
+  return double(tinted) / (image.width() * image.height());
+}
+
 // The form's number and angle fields open on the normal colour when they
-// hold the record's values, also for a cleared record and for values the
-// form shows only roughly.
+// hold the record's values, also for a cleared record (no wreck selected)
+// and for values the form shows only roughly: what is drawn, not only the
+// field's own flag. A text typed that is no value is drawn tinted, and the
+// tint goes when the text is mended.
 TEST(WreckReport, ValidValuesOpenOnTheNormalColour) {
   CWreck cleared;
   cleared.Clear();
   for (const CWreck& wreck :
        {Awkward(), cleared, WreckReportDlgDecoded("FE12 Wreck|0103|26BRAVO|")}) {
     CWreckReportDlg dlg;
-    std::vector<std::string> tinted;
+    std::vector<std::string> tinted, drawnTinted;
     RunForm(dlg, wreck, [&] {
       qttest::ProcessEvents();
-      for (CValueEdit* field : dlg.findChildren<CValueEdit*>())
-        if (field->isVisible() && field->property("invalid").toBool())
-          tinted.push_back(field->FieldName() + " \"" + field->GetText() + "\"");
+      for (CValueEdit* field : dlg.findChildren<CValueEdit*>()) {
+        if (!field->isVisible()) continue;
+        const std::string what = field->FieldName() + " \"" + field->GetText() + "\"";
+        if (field->property("invalid").toBool()) tinted.push_back(what);
+        if (WreckReportTintedShare(field) > 0) drawnTinted.push_back(what);
+      }
+      CEditReal* depth = dlg.Control<CEditReal>(1297);
+      const std::string shown = depth->GetText();
+      depth->setText("1..2");
+      qttest::ProcessEvents();
+      EXPECT_GT(WreckReportTintedShare(depth), 0.25) << "a typed \"1..2\" is drawn tinted";
+      depth->setText(QString::fromStdString(shown));
+      qttest::ProcessEvents();
+      EXPECT_EQ(WreckReportTintedShare(depth), 0) << "the mended text is drawn untinted";
       dlg.Control<QPushButton>(IDCANCEL)->click();
     });
     EXPECT_TRUE(tinted.empty()) << tinted.size() << " tinted, first " << tinted.front();
+    EXPECT_TRUE(drawnTinted.empty())
+        << drawnTinted.size() << " drawn tinted, first " << drawnTinted.front();
   }
 }
 
