@@ -1773,8 +1773,16 @@ bool LayShiftGrid(ChartKeyHandle* keys, DatumConversion& conversion,
             kMetresPerDegree * std::min(std::hypot((lonX - lon0) * c, latX - lat0),
                                         std::hypot((lonY - lon0) * c, latY - lat0));
         const double metres = kMetresPerDegree * std::hypot((iLon - dLon) * c, iLat - dLat);
-        if (metres > kMetreTolerance && pixel > 0)
+        if (metres > kMetreTolerance && pixel > 0) {
           worst = std::max(worst, metres / pixel / kPixelTolerance);
+          // At the most nodes, a cell whose shift still bends beyond the
+          // tolerance (a shift grid of PROJ's finer than the cells) is
+          // divided as well: its finer grid follows PROJ's.
+          if (cells >= kMostCells && metres / pixel > kPixelTolerance) {
+            direct[size_t(j) * cells + i] = 1;
+            anyDirect = true;
+          }
+        }
       }
     if (cells >= kMostCells || (worst <= 1 && !anyDirect)) {
       // Cells an area's edge meets are divided too, however small the area.

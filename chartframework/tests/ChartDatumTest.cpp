@@ -1100,7 +1100,9 @@ TEST(ChartDatum, AChartWrittenAgainKeepsItsDatum) {
 // land round Iran) GDAL keeps positions as they are; the chart carries on
 // the conversion PROJ takes at its centre (Nuku Hiva's, +84 +274 +65 m;
 // Iran's of seven parameters), and its positions there are within a tenth
-// of a pixel of that one's.
+// of a pixel of that one's. And a chart of a datum PROJ shifts by a grid
+// finer than the chart's grid of shifts can follow (NZGD49 over New
+// Zealand, 26000 pixels square) is placed so too.
 TEST(ChartDatum, PlacedAsGdalPlacesItHoweverItsSystemIsWrittenAndHoweverSmallAnArea) {
   if (!HaveGdal())
     GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
@@ -1113,6 +1115,7 @@ TEST(ChartDatum, PlacedAsGdalPlacesItHoweverItsSystemIsWrittenAndHoweverSmallAnA
     bool mayRefuse;
     const char* geographic = "";  // the chart's geographic system, for gdaltransform
     const char* carried = "";     // the same carrying the shift taken at its centre
+    bool acrossAChange = true;    // it lies across a change of PROJ's conversion
   } sheets[] = {
       {"nad27-own-tm-lake-ontario",
        "+proj=tmerc +lat_0=0 +lon_0=-76 +k=0.9999 +x_0=300000 +y_0=0 +datum=NAD27 +units=m "
@@ -1145,6 +1148,18 @@ TEST(ChartDatum, PlacedAsGdalPlacesItHoweverItsSystemIsWrittenAndHoweverSmallAnA
        "+proj=longlat +ellps=intl +towgs84=-110.33,-97.73,-119.85,0.3423,1.1634,0.2715,0.063 "
        "+no_defs"},
       {"nad27-blm-14n-pacific", "EPSG:32064", {422000, 3765000, 486000, 3717000}, 4000, 3000, true},
+      // NZGD49 over all New Zealand in 0.0005 degree pixels: PROJ shifts it
+      // by its 0.1 degree grid, whose bends the chart's grid of shifts, at
+      // its most nodes, would smooth over by a tenth of a pixel.
+      {"nzgd49-grid-new-zealand",
+       "EPSG:4272",
+       {166, -34.5, 179, -47.5},
+       26000,
+       26000,
+       false,
+       "",
+       "",
+       false},
   };
   constexpr int kGrid = 201;
   for (const Sheet& c : sheets) {
@@ -1262,7 +1277,7 @@ TEST(ChartDatum, PlacedAsGdalPlacesItHoweverItsSystemIsWrittenAndHoweverSmallAnA
         c.name, p.worstPixels, p.worstMetres, pixels.size(), jumps);
     EXPECT_LE(p.worstPixels, 0.1);
     // The chart does lie across a change of PROJ's conversion.
-    if (!c.mayRefuse) {
+    if (!c.mayRefuse && c.acrossAChange) {
       EXPECT_GT(jumps, 0);
     }
   }
