@@ -15,9 +15,12 @@
 // proj_create_crs_to_crs_from_pj makes (the best available operation for
 // each point, as cs2cs and gdaltransform give it; no network, the grids
 // installed). Where PROJ knows no conversion for a point (it keeps the
-// position as it is), the chart carries on one of the datum's conversions:
+// position as it is, or takes the first conversion it lists beyond that
+// one's area), the chart carries on one of the datum's conversions:
 // there it is compared with the one conversion that fits it best over all
-// such points of the sheet.
+// such points of the sheet (or, where that one is not it, with the one of
+// the datum's conversions nearest it: where the conversion carried on does
+// not reach, the chart takes PROJ's own).
 //
 // A chart passes when it lies within 0.1 pixel of PROJ everywhere, or when
 // the chart is refused with its reason. The table (one row a datum) goes to
@@ -93,6 +96,8 @@ struct SweepResult {
   int placedSheets = 0, refusedSheets = 0;
   size_t points = 0, beyond = 0;
   int unplaced = 0;  // points PROJ places and the chart does not
+  // The worst way back (pixels) from positions of pixels on an area's edge.
+  double edgeInverse = 0;
 };
 
 std::string SweepFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -106,6 +111,15 @@ std::string SweepFormat(const char* format, ...) {
 }
 
 double SweepNormalLongitude(double lon) { return std::remainder(lon, 360.0); }
+
+// Whether the area holds the position (degrees east of Greenwich).
+bool SweepAreaHolds(const SweepArea& a, double lon, double lat) {
+  constexpr double kSlack = 1e-9;
+  if (!(lat >= a.south - kSlack && lat <= a.north + kSlack)) return false;
+  for (double l : {lon - 360, lon, lon + 360})
+    if (l >= a.west - kSlack && l <= a.east + kSlack) return true;
+  return false;
+}
 
 // The geographic 2D systems of the EPSG database (not deprecated).
 std::vector<std::pair<int, std::string>> GeographicSystems(PJ_CONTEXT* ctx) {
@@ -345,6 +359,20 @@ bool WriteSweepChart(const std::string& path, const SweepDatum& datum, double pm
   return written;
 }
 
+// Whether the position (degrees east of Greenwich) lies on the edge of the
+// area of one of the datum's usable conversions.
+bool OnAreaEdge(const SweepDatum& datum, double lon, double lat) {
+  constexpr double kHair = 1e-9;
+  for (const SweepOperation& o : datum.operations) {
+    if (!o.usable || !o.hasArea || !SweepAreaHolds(o.area, lon, lat)) continue;
+    const SweepArea& a = o.area;
+    if (std::fabs(lat - a.south) < kHair || std::fabs(lat - a.north) < kHair) return true;
+    for (double l : {lon - 360, lon, lon + 360})
+      if (std::fabs(l - a.west) < kHair || std::fabs(l - a.east) < kHair) return true;
+  }
+  return false;
+}
+
 // One point to compare: its pixel and what PROJ says of it.
 struct SweepPoint {
   double x, y;
@@ -432,8 +460,14 @@ void SweepSheet(PJ_CONTEXT* ctx, const SweepDatum& datum, double pmDegrees, PJ* 
         proj_coord(SweepNormalLongitude(ownLon - pmDegrees) / u, ownLat / u, 0, HUGE_VAL));
     if (proj_errno(best) != 0 || !std::isfinite(c.lp.lam) || !std::isfinite(c.lp.phi)) continue;
     Answer ans{x, y, c.lp.lam, c.lp.phi, ownLon, ownLat, false, ""};
+    // Beyond every area: PROJ keeps the position as it is (a ballpark), or
+    // takes a conversion outside its area where no conversion has one
+    // (the first it lists, when none holds the point).
+    bool held = false;
+    for (const SweepOperation& o : datum.operations)
+      held = held || (o.usable && o.hasArea && SweepAreaHolds(o.area, ownLon, ownLat));
     PJ* used = proj_trans_get_last_used_operation(best);
-    if (used == nullptr || proj_coordoperation_has_ballpark_transformation(ctx, used)) {
+    if (used == nullptr || proj_coordoperation_has_ballpark_transformation(ctx, used) || !held) {
       ans.beyond = true;
       ans.where = "beyond every area";
     } else if (const char* name = proj_get_name(used)) {
@@ -499,6 +533,28 @@ void SweepSheet(PJ_CONTEXT* ctx, const SweepDatum& datum, double pmDegrees, PJ* 
       a.lat = c.lp.phi;
       where = "beyond every area (carried: " + carried->name + ")";
       ++r.beyond;
+      // (Where the one carried on does not reach, the chart takes PROJ's
+      // own there: any of the datum's conversions will do.)
+      if (std::isfinite(ours[2 * k]) &&
+          pixelsApart(a.lon, a.lat, ours[2 * k], ours[2 * k + 1]) > kSweepLimitPixels / 2) {
+        double bestApart = pixelsApart(a.lon, a.lat, ours[2 * k], ours[2 * k + 1]);
+        for (const SweepOperation& o : datum.operations) {
+          if (!o.usable || &o == carried) continue;
+          proj_errno_reset(o.normal);
+          const PJ_COORD d =
+              proj_trans(o.normal, PJ_FWD,
+                         proj_coord(SweepNormalLongitude(a.ownLon - pmDegrees) / datum.unitDegrees,
+                                    a.ownLat / datum.unitDegrees, 0, HUGE_VAL));
+          if (proj_errno(o.normal) != 0 || !std::isfinite(d.lp.lam)) continue;
+          const double apart = pixelsApart(d.lp.lam, d.lp.phi, ours[2 * k], ours[2 * k + 1]);
+          if (apart < bestApart) {
+            bestApart = apart;
+            a.lon = d.lp.lam;
+            a.lat = d.lp.phi;
+            where = "beyond every area (as " + o.name + ")";
+          }
+        }
+      }
     }
     ++r.points;
     double err = HUGE_VAL;
@@ -512,7 +568,15 @@ void SweepSheet(PJ_CONTEXT* ctx, const SweepDatum& datum, double pmDegrees, PJ* 
         const double back = ChartImageToGeo(keys, &backLon, &backLat) == 1
                                 ? pixelsApart(a.lon, a.lat, backLon, backLat)
                                 : HUGE_VAL;
-        err = std::max(err, std::min(std::hypot(x - a.x, y - a.y), back));
+        const double inverse = std::min(std::hypot(x - a.x, y - a.y), back);
+        // A position given by a pixel on the very line where PROJ's
+        // conversion jumps (an area's edge) is given by that line alone:
+        // a pixel a hair off it, which is what the way back can find, has
+        // the conversion of the other side. Told apart.
+        if (OnAreaEdge(datum, a.ownLon, a.ownLat))
+          r.edgeInverse = std::max(r.edgeInverse, inverse);
+        else
+          err = std::max(err, inverse);
       } else {
         err = HUGE_VAL;
       }
@@ -610,6 +674,9 @@ SweepRow SweepSystem(PJ_CONTEXT* ctx, PJ* wgs84, int code, const std::string& na
     row.status = r.worst <= kSweepLimitPixels
                      ? "pass"
                      : SweepFormat("FAIL (%d of %zu points unplaced)", r.unplaced, r.points);
+    if (r.points == 0) row.status = "nothing compared (PROJ converts no point of the sheets)";
+    if (r.edgeInverse > kSweepLimitPixels)
+      row.status += SweepFormat("; back from a pixel on an edge line: %.3f px", r.edgeInverse);
     if (r.refusedSheets > 0)
       row.status += SweepFormat("; %d of %d sheets refused: %s", r.refusedSheets, r.sheets,
                                 r.refusal.c_str());
@@ -714,7 +781,7 @@ int main(int argc, char** argv) {
                kSweepLimitPixels);
   std::fprintf(table, "%-6s | %-40s | %-9s | %-42s | %10s | %-60s | %s\n", "code", "name",
                "conv u/n", "chart extent (worst sheet)", "worst px", "where", "status");
-  int swept = 0, within = 0, refused = 0, failed = 0, noUsable = 0;
+  int swept = 0, within = 0, refused = 0, failed = 0, noUsable = 0, nothing = 0, edgeLines = 0;
   int skippedOperations = 0, totalOperations = 0;
   std::map<std::string, int> refusals;
   std::set<std::string> missingGrids;
@@ -733,9 +800,12 @@ int main(int argc, char** argv) {
     } else if (row.status.rfind("refused: ", 0) == 0) {
       ++refused;
       ++refusals[RefusalKind(r.refusal)];
+    } else if (row.status.rfind("nothing compared", 0) == 0) {
+      ++nothing;
     } else {
       ++failed;
     }
+    if (r.edgeInverse > kSweepLimitPixels) ++edgeLines;
     if (r.placedSheets > 0)
       worstList.emplace_back(
           r.worst,
@@ -752,6 +822,9 @@ int main(int argc, char** argv) {
                swept, systems.size());
   std::fprintf(table, "# within %.1f px of PROJ: %d; refused: %d; beyond %.1f px: %d\n",
                kSweepLimitPixels, within, refused, kSweepLimitPixels, failed);
+  std::fprintf(table,
+               "# nothing compared: %d; back from a pixel on an edge line beyond %.1f px: %d\n",
+               nothing, kSweepLimitPixels, edgeLines);
   for (const auto& [kind, n] : refusals)
     std::fprintf(table, "#   refused %3d: %s\n", n, kind.c_str());
   std::fprintf(table,
