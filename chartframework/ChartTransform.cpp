@@ -1282,7 +1282,10 @@ class DatumConversion {
     if (m_projected)
       return GeoToModel(m_projection, lon, lat, &X, &Y) ? proj_coord(X, Y, 0, m_epoch)
                                                         : proj_coord(HUGE_VAL, HUGE_VAL, 0, 0);
-    return proj_coord((lon - m_meridian) / m_unitDegrees, lat / m_unitDegrees, 0, m_epoch);
+    // In -180..180 east of Greenwich, where PROJ looks for the areas of its
+    // conversions: 200 E is 160 W, and not a place beyond every area.
+    return proj_coord((NormalLongitude(lon) - m_meridian) / m_unitDegrees, lat / m_unitDegrees, 0,
+                      m_epoch);
   }
 
   // PROJ's conversion of lon, lat and the operation it used (to be freed).

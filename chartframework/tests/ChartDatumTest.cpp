@@ -421,6 +421,58 @@ TEST(ChartDatum, TheShiftFollowsThePositionOnWideCharts) {
   }
 }
 
+// A chart whose longitudes are written beyond 180 (a Pacific chart's 207 E
+// for 153 W) is the same chart as one written within -180..180: NAD27 off
+// Kodiak (Alaska's conversion, some 150 m) and NAD83 off Adak (placed by
+// its conversion of North America). PROJ finds the areas of its conversions
+// only in -180..180 (given 207 E it keeps the position as it is, and the
+// chart was refused as lying outside every area): each pixel of the one is
+// placed where gdaltransform places that of the other, and back.
+TEST(ChartDatum, AChartInLongitudesBeyond180IsPlacedAsTheSameChartWithin180) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  struct Pair {
+    const char* name;
+    const char* srs;
+    double ullr[4];  // within -180..180
+  } pairs[] = {
+      {"nad27-kodiak", "EPSG:4267", {-153, 58, -152, 57}},
+      {"nad83-adak", "EPSG:4269", {-177, 52.5, -176, 51.5}},
+  };
+  constexpr int kSide = 1000;  // 0.001 degree pixels
+  for (const Pair& c : pairs) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("beyond-180-") + c.name);
+    const std::string source = WriteSource(dir, kSide, kSide);
+    const std::string within = dir + c.name + "-within.tif", beyond = dir + c.name + "-beyond.tif";
+    const double east[4] = {c.ullr[0] + 360, c.ullr[1], c.ullr[2] + 360, c.ullr[3]};
+    ASSERT_TRUE(Translate(dir, source, c.srs, c.ullr, within));
+    ASSERT_TRUE(Translate(dir, source, c.srs, east, beyond));
+    const auto pixels = GridPixels(kSide, kSide, 21);
+    const Placement p = CheckAgainstGdal(dir, within, pixels, 0.1);
+    EXPECT_LE(p.worstPixels, 0.1);
+    Keys k(beyond);
+    ASSERT_NE(k.keys, nullptr);
+    std::string why;
+    ASSERT_EQ(ChartKeysCanPlace(k.keys, &why), 1) << why;
+    double worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      double lon = pixels[i].first, lat = pixels[i].second;
+      ASSERT_EQ(ChartImageToGeo(k.keys, &lon, &lat), 1);
+      const double off = std::hypot(std::remainder(lon - p.positions[i].first, 360.0),
+                                    lat - p.positions[i].second) /
+                         0.001;
+      double x = p.positions[i].first, y = p.positions[i].second;
+      ASSERT_EQ(ChartGeoToImage(k.keys, &x, &y), 1);
+      worst = std::max({worst, off, std::hypot(x - pixels[i].first, y - pixels[i].second)});
+    }
+    std::printf("[ BEYOND   ] %-14s worst %.4f px from the chart within -180..180\n", c.name,
+                worst);
+    EXPECT_LE(worst, 0.1);
+  }
+}
+
 // A band of pixels across a line of the image: points all along it, and
 // every third pixel from 60 pixels on one side to 60 on the other (row: a
 // line across the image at that row; otherwise a line down it at that
