@@ -394,6 +394,9 @@ void SweepSheet(PJ_CONTEXT* ctx, const SweepDatum& datum, double pmDegrees, PJ* 
     if (keys == nullptr) why = "not opened";
     if (r.refusal.empty()) r.refusal = why;
     ++r.refusedSheets;
+    if (std::getenv("SWEEP_DEBUG"))
+      std::fprintf(stderr, "  sheet %.3f..%.3f E %.3f..%.3f N refused: %s\n", sheet.west,
+                   sheet.east, sheet.south, sheet.north, why.c_str());
     ChartKeysFree(keys);
     if (tif != nullptr) XTIFFClose(tif);
     return;
