@@ -26,9 +26,10 @@
 // the chart is refused with its reason. The table (one row a datum) goes to
 // standard output, or to the file --out names; progress to standard error.
 // --codes 4230,4630 sweeps those systems only; --pixel D sets the pixel
-// size in degrees (0.001). Not a test: it runs for some minutes. With
-// ZARN_BENCH_SMOKE set it sweeps one system (IGN72 Nuku Hiva) on a
-// coarser grid.
+// size in degrees (0.001); with SWEEP_DEBUG set, every point beyond
+// 0.1 px and every sheet refused goes to standard error. Not a test: it
+// runs for some minutes. With ZARN_BENCH_SMOKE set it sweeps one system
+// (IGN72 Nuku Hiva) on a coarser grid.
 #include <geo_normalize.h>
 #include <geotiffio.h>
 #include <proj.h>
