@@ -1282,7 +1282,10 @@ class DatumConversion {
     if (m_projected)
       return GeoToModel(m_projection, lon, lat, &X, &Y) ? proj_coord(X, Y, 0, m_epoch)
                                                         : proj_coord(HUGE_VAL, HUGE_VAL, 0, 0);
-    return proj_coord((lon - m_meridian) / m_unitDegrees, lat / m_unitDegrees, 0, m_epoch);
+    // In -180..180 east of Greenwich, where PROJ looks for the areas of its
+    // conversions: 200 E is 160 W, and not a place beyond every area.
+    return proj_coord((NormalLongitude(lon) - m_meridian) / m_unitDegrees, lat / m_unitDegrees, 0,
+                      m_epoch);
   }
 
   // PROJ's conversion of lon, lat and the operation it used (to be freed).
@@ -1773,8 +1776,16 @@ bool LayShiftGrid(ChartKeyHandle* keys, DatumConversion& conversion,
             kMetresPerDegree * std::min(std::hypot((lonX - lon0) * c, latX - lat0),
                                         std::hypot((lonY - lon0) * c, latY - lat0));
         const double metres = kMetresPerDegree * std::hypot((iLon - dLon) * c, iLat - dLat);
-        if (metres > kMetreTolerance && pixel > 0)
+        if (metres > kMetreTolerance && pixel > 0) {
           worst = std::max(worst, metres / pixel / kPixelTolerance);
+          // At the most nodes, a cell whose shift still bends beyond the
+          // tolerance (a shift grid of PROJ's finer than the cells) is
+          // divided as well: its finer grid follows PROJ's.
+          if (cells >= kMostCells && metres / pixel > kPixelTolerance) {
+            direct[size_t(j) * cells + i] = 1;
+            anyDirect = true;
+          }
+        }
       }
     if (cells >= kMostCells || (worst <= 1 && !anyDirect)) {
       // Cells an area's edge meets are divided too, however small the area.

@@ -421,6 +421,58 @@ TEST(ChartDatum, TheShiftFollowsThePositionOnWideCharts) {
   }
 }
 
+// A chart whose longitudes are written beyond 180 (a Pacific chart's 207 E
+// for 153 W) is the same chart as one written within -180..180: NAD27 off
+// Kodiak (Alaska's conversion, some 150 m) and NAD83 off Adak (placed by
+// its conversion of North America). PROJ finds the areas of its conversions
+// only in -180..180 (given 207 E it keeps the position as it is, and the
+// chart was refused as lying outside every area): each pixel of the one is
+// placed where gdaltransform places that of the other, and back.
+TEST(ChartDatum, AChartInLongitudesBeyond180IsPlacedAsTheSameChartWithin180) {
+  if (!HaveGdal())
+    GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
+                    "not installed";
+  struct Pair {
+    const char* name;
+    const char* srs;
+    double ullr[4];  // within -180..180
+  } pairs[] = {
+      {"nad27-kodiak", "EPSG:4267", {-153, 58, -152, 57}},
+      {"nad83-adak", "EPSG:4269", {-177, 52.5, -176, 51.5}},
+  };
+  constexpr int kSide = 1000;  // 0.001 degree pixels
+  for (const Pair& c : pairs) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testenv::Folder(std::string("beyond-180-") + c.name);
+    const std::string source = WriteSource(dir, kSide, kSide);
+    const std::string within = dir + c.name + "-within.tif", beyond = dir + c.name + "-beyond.tif";
+    const double east[4] = {c.ullr[0] + 360, c.ullr[1], c.ullr[2] + 360, c.ullr[3]};
+    ASSERT_TRUE(Translate(dir, source, c.srs, c.ullr, within));
+    ASSERT_TRUE(Translate(dir, source, c.srs, east, beyond));
+    const auto pixels = GridPixels(kSide, kSide, 21);
+    const Placement p = CheckAgainstGdal(dir, within, pixels, 0.1);
+    EXPECT_LE(p.worstPixels, 0.1);
+    Keys k(beyond);
+    ASSERT_NE(k.keys, nullptr);
+    std::string why;
+    ASSERT_EQ(ChartKeysCanPlace(k.keys, &why), 1) << why;
+    double worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      double lon = pixels[i].first, lat = pixels[i].second;
+      ASSERT_EQ(ChartImageToGeo(k.keys, &lon, &lat), 1);
+      const double off = std::hypot(std::remainder(lon - p.positions[i].first, 360.0),
+                                    lat - p.positions[i].second) /
+                         0.001;
+      double x = p.positions[i].first, y = p.positions[i].second;
+      ASSERT_EQ(ChartGeoToImage(k.keys, &x, &y), 1);
+      worst = std::max({worst, off, std::hypot(x - pixels[i].first, y - pixels[i].second)});
+    }
+    std::printf("[ BEYOND   ] %-14s worst %.4f px from the chart within -180..180\n", c.name,
+                worst);
+    EXPECT_LE(worst, 0.1);
+  }
+}
+
 // A band of pixels across a line of the image: points all along it, and
 // every third pixel from 60 pixels on one side to 60 on the other (row: a
 // line across the image at that row; otherwise a line down it at that
@@ -1100,7 +1152,9 @@ TEST(ChartDatum, AChartWrittenAgainKeepsItsDatum) {
 // land round Iran) GDAL keeps positions as they are; the chart carries on
 // the conversion PROJ takes at its centre (Nuku Hiva's, +84 +274 +65 m;
 // Iran's of seven parameters), and its positions there are within a tenth
-// of a pixel of that one's.
+// of a pixel of that one's. And a chart of a datum PROJ shifts by a grid
+// finer than the chart's grid of shifts can follow (NZGD49 over New
+// Zealand, 26000 pixels square) is placed so too.
 TEST(ChartDatum, PlacedAsGdalPlacesItHoweverItsSystemIsWrittenAndHoweverSmallAnArea) {
   if (!HaveGdal())
     GTEST_SKIP() << "GDAL's tools (gdal_translate, gdaltransform, gdalsrsinfo from gdal-bin) are "
@@ -1113,6 +1167,7 @@ TEST(ChartDatum, PlacedAsGdalPlacesItHoweverItsSystemIsWrittenAndHoweverSmallAnA
     bool mayRefuse;
     const char* geographic = "";  // the chart's geographic system, for gdaltransform
     const char* carried = "";     // the same carrying the shift taken at its centre
+    bool acrossAChange = true;    // it lies across a change of PROJ's conversion
   } sheets[] = {
       {"nad27-own-tm-lake-ontario",
        "+proj=tmerc +lat_0=0 +lon_0=-76 +k=0.9999 +x_0=300000 +y_0=0 +datum=NAD27 +units=m "
@@ -1145,6 +1200,18 @@ TEST(ChartDatum, PlacedAsGdalPlacesItHoweverItsSystemIsWrittenAndHoweverSmallAnA
        "+proj=longlat +ellps=intl +towgs84=-110.33,-97.73,-119.85,0.3423,1.1634,0.2715,0.063 "
        "+no_defs"},
       {"nad27-blm-14n-pacific", "EPSG:32064", {422000, 3765000, 486000, 3717000}, 4000, 3000, true},
+      // NZGD49 over all New Zealand in 0.0005 degree pixels: PROJ shifts it
+      // by its 0.1 degree grid, whose bends the chart's grid of shifts, at
+      // its most nodes, would smooth over by a tenth of a pixel.
+      {"nzgd49-grid-new-zealand",
+       "EPSG:4272",
+       {166, -34.5, 179, -47.5},
+       26000,
+       26000,
+       false,
+       "",
+       "",
+       false},
   };
   constexpr int kGrid = 201;
   for (const Sheet& c : sheets) {
@@ -1262,7 +1329,7 @@ TEST(ChartDatum, PlacedAsGdalPlacesItHoweverItsSystemIsWrittenAndHoweverSmallAnA
         c.name, p.worstPixels, p.worstMetres, pixels.size(), jumps);
     EXPECT_LE(p.worstPixels, 0.1);
     // The chart does lie across a change of PROJ's conversion.
-    if (!c.mayRefuse) {
+    if (!c.mayRefuse && c.acrossAChange) {
       EXPECT_GT(jumps, 0);
     }
   }
