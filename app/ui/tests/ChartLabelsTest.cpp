@@ -24,6 +24,7 @@
 #include "app/ui/PaletteCommands.h"
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
+#include "app/ui/tests/LabelledWreck.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "controls/PrinterSettings.h"
 #include "foundation/AppInfo.h"
@@ -134,21 +135,6 @@ void ExpectLabelsClear(const CLabelPlacer& placer, const char* palette, size_t a
           << "label " << Text(drawn[i].box) << " over symbol " << Text(symbol);
     }
   }
-}
-
-// A wreck as the wreck search finds it, named, at a position.
-CWreck MakeLabelledWreck(int id, const std::string& name, const tagXY& at) {
-  std::string text =
-      "FE" + std::to_string(id) + " Wreck|01" + std::to_string(id % 10) + "2|26" + name + "|";
-  for (char& c : text)
-    if (c == '|') c = char(kWreckFieldSeparator);
-  CWreckList decoded;
-  decoded.Decode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  CWreck w = decoded.GetSize() ? decoded.GetAt(0) : CWreck();
-  w.SetWgs84PositionLatitude(at.y);
-  w.SetWgs84PositionLongitude(at.x);
-  w.SetWgs84Flag(true);
-  return w;
 }
 
 double Degrees(double radians) { return radians * 180.0 / 3.14159265358979323846; }

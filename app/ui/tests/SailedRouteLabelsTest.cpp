@@ -13,6 +13,7 @@
 
 #include "app/ui/tests/AisLines.h"
 #include "app/ui/tests/ChartWindowFixture.h"
+#include "app/ui/tests/LabelledWreck.h"
 #include "chartframework/tests/ChartTestSupport.h"
 #include "foundation/LabelPlacer.h"
 #include "navigation/objects/RouteList.h"
@@ -33,21 +34,6 @@ constexpr int kSailedViewHeight = 540;
 tagXY SailedViewAt(int x, int y) {
   return charttest::MercatorGeoOfPixel(kSailedChartWidth / 2 - kSailedViewWidth / 2 + x,
                                        kSailedChartHeight / 2 - kSailedViewHeight / 2 + y);
-}
-
-// A wreck as the wreck search finds it, named, at a position.
-CWreck SailedLabelsWreck(int id, const tagXY& at) {
-  std::string text = "FE" + std::to_string(id) + " Wreck|01" + std::to_string(id % 10) + "2|26W" +
-                     std::to_string(id) + "|";
-  for (char& c : text)
-    if (c == '|') c = char(kWreckFieldSeparator);
-  CWreckList decoded;
-  decoded.Decode(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  CWreck w = decoded.GetSize() ? decoded.GetAt(0) : CWreck();
-  w.SetWgs84PositionLatitude(at.y);
-  w.SetWgs84PositionLongitude(at.x);
-  w.SetWgs84Flag(true);
-  return w;
 }
 
 bool SailedOverlap(const CRect& a, const CRect& b) {
@@ -111,7 +97,8 @@ TEST_F(ChartWindowFixture, TheSailedRoutesLabelsAreDrawnBeforeTheTargetsNames) {
     for (const CLabelPlacer::Placed& p : LabelsOf(placer, objects)) {
       if (p.background) continue;
       const CPoint c = p.box.CenterPoint();
-      wrecks->Add(SailedLabelsWreck(id++, SailedViewAt(c.x, c.y)));
+      wrecks->Add(MakeLabelledWreck(id, "W" + std::to_string(id), SailedViewAt(c.x, c.y)));
+      ++id;
       added = true;
     }
     if (!added) break;
