@@ -52,6 +52,8 @@ constexpr int kTargetTimerMs = 1000;
 // How often the texts kept for drawing that were not drawn since the time
 // before are let go.
 constexpr int64_t kTextSweepMs = 60000;
+// The longest a receiver leaves between two fixes when all is well.
+constexpr int64_t kFixDueMs = 1000;
 // Live data redraws the chart views at most this often.
 constexpr int kRedrawGatherMs = 250;
 
@@ -164,11 +166,21 @@ void CMainFrame::OnClockTimer() {
   // Also brings the console's note up to date, whatever changed its cause.
   PollGpsTimeouts();
   KeepRecoveryCopiesCurrent();
+  RefreshConsoleAge();
+}
+
+void CMainFrame::RefreshConsoleAge() {
   // The position age counts on between fixes, so a silent receiver shows
-  // at once (dead reckoning has its own tick).
-  if (m_updateConsole && m_model.Vessel().IsActive() && !m_model.Vessel().IsDRMode() &&
-      !m_model.Vessel().IsAutoDRMode())
-    m_updateConsole(true);
+  // at once (dead reckoning has its own tick). A receiver gives a fix at
+  // least once a second, and each fix shows its age as it comes: a fix
+  // younger than that is not late, and its age shown again half a second on
+  // would change the text twice a second for nothing.
+  if (!m_updateConsole || !m_model.Vessel().IsActive() || m_model.Vessel().IsDRMode() ||
+      m_model.Vessel().IsAutoDRMode())
+    return;
+  const int64_t sinceFix = monoclock::NowMs() - m_model.Gps().GetLastFixMs();
+  if (sinceFix >= 0 && sinceFix < kFixDueMs) return;
+  m_updateConsole(true);
 }
 
 void CMainFrame::OnTargetTimer() {
