@@ -28,6 +28,7 @@
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/Allocate.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Messages.h"
@@ -196,11 +197,16 @@ void CMainFrame::OnTargetTimer() {
   m_model.Arpa().UpdateTargetTimeouts();
   m_bars.UpdateActiveTargetPane();
   // The names of targets that have gone, and every other text no longer
-  // drawn, give their memory back.
+  // drawn, give their memory back; then the pages the C library holds free
+  // go back to the system. Ships that come and go leave their records'
+  // memory scattered over the heap, page by page, and the resident memory
+  // would follow how many ships were ever seen, not what is shown. Once a
+  // minute: a trim walks the whole heap.
   const int64_t now = monoclock::NowMs();
   if (now - m_lastTextSweepMs >= kTextSweepMs || now < m_lastTextSweepMs) {
     m_lastTextSweepMs = now;
     CQtDC::SweepKeptTexts();
+    ReturnFreedMemory();
   }
 }
 
