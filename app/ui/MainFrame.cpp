@@ -28,6 +28,7 @@
 #include "navigation/objects/RouteList.h"
 #include "navigation/objects/VesselTrack.h"
 #include "navigation/objects/WaypointList.h"
+#include "platform/core/Allocate.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DialogIds.h"
 #include "platform/core/Messages.h"
@@ -52,6 +53,8 @@ constexpr int kTargetTimerMs = 1000;
 // How often the texts kept for drawing that were not drawn since the time
 // before are let go.
 constexpr int64_t kTextSweepMs = 60000;
+// The longest a receiver leaves between two fixes when all is well.
+constexpr int64_t kFixDueMs = 1000;
 // Live data redraws the chart views at most this often.
 constexpr int kRedrawGatherMs = 250;
 
@@ -164,11 +167,21 @@ void CMainFrame::OnClockTimer() {
   // Also brings the console's note up to date, whatever changed its cause.
   PollGpsTimeouts();
   KeepRecoveryCopiesCurrent();
+  RefreshConsoleAge();
+}
+
+void CMainFrame::RefreshConsoleAge() {
   // The position age counts on between fixes, so a silent receiver shows
-  // at once (dead reckoning has its own tick).
-  if (m_updateConsole && m_model.Vessel().IsActive() && !m_model.Vessel().IsDRMode() &&
-      !m_model.Vessel().IsAutoDRMode())
-    m_updateConsole(true);
+  // at once (dead reckoning has its own tick). A receiver gives a fix at
+  // least once a second, and each fix shows its age as it comes: a fix
+  // younger than that is not late, and its age shown again half a second on
+  // would change the text twice a second for nothing.
+  if (!m_updateConsole || !m_model.Vessel().IsActive() || m_model.Vessel().IsDRMode() ||
+      m_model.Vessel().IsAutoDRMode())
+    return;
+  const int64_t sinceFix = monoclock::NowMs() - m_model.Gps().GetLastFixMs();
+  if (sinceFix >= 0 && sinceFix < kFixDueMs) return;
+  m_updateConsole(true);
 }
 
 void CMainFrame::OnTargetTimer() {
@@ -184,11 +197,16 @@ void CMainFrame::OnTargetTimer() {
   m_model.Arpa().UpdateTargetTimeouts();
   m_bars.UpdateActiveTargetPane();
   // The names of targets that have gone, and every other text no longer
-  // drawn, give their memory back.
+  // drawn, give their memory back; then the pages the C library holds free
+  // go back to the system. Ships that come and go leave their records'
+  // memory scattered over the heap, page by page, and the resident memory
+  // would follow how many ships were ever seen, not what is shown. Once a
+  // minute: a trim walks the whole heap.
   const int64_t now = monoclock::NowMs();
   if (now - m_lastTextSweepMs >= kTextSweepMs || now < m_lastTextSweepMs) {
     m_lastTextSweepMs = now;
     CQtDC::SweepKeptTexts();
+    ReturnFreedMemory();
   }
 }
 

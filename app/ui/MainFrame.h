@@ -87,6 +87,10 @@ class CMainFrame : public CMapolinMDIFrm, public CCommandHost, public CChartView
   // dead-reckoning tick, starts with dead reckoning).
   void StartTimers();
   bool IsTimerRunning(int id) const;
+  // The clock timer's look at the console: the position age shown again
+  // when the last fix is late (a second old or more), so that a silent
+  // receiver shows at once; a fix on time shows its own age as it comes.
+  void RefreshConsoleAge();
   // The target timer's work, once a second: silent AIS targets deleted, the
   // AIS read-out and the console's AIS pane refreshed, every chart view
   // redrawn, silent radar targets emptied.

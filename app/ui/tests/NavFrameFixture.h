@@ -153,9 +153,7 @@ class CSentToPort {
 // console's position age shown (the timer itself runs as well).
 inline void ClockTick(CMainFrame* frame) {
   frame->PollGpsTimeouts();
-  const CVessel& vessel = frame->Model().Vessel();
-  if (frame->m_updateConsole && vessel.IsActive() && !vessel.IsDRMode() && !vessel.IsAutoDRMode())
-    frame->m_updateConsole(true);
+  frame->RefreshConsoleAge();
 }
 
 // GeodSolve is on the path (the tests that need it skip without it).

@@ -347,6 +347,27 @@ BENCHMARK(BM_ViewSwitchMemory)
 // The heap in use (malloc's own count of the bytes handed out), in MB.
 double HeapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
+// The process's resident memory in MB, from /proc/self/status: all of it
+// (VmRSS) and its anonymous part (RssAnon: the heap's pages, not the
+// program's files mapped in).
+struct Resident {
+  double all = 0.0;
+  double anon = 0.0;
+};
+Resident ResidentNow() {
+  Resident r;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) r.all = double(kb) / 1024.0;
+      if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) r.anon = double(kb) / 1024.0;
+    }
+    std::fclose(f);
+  }
+  return r;
+}
+
 // Hours of feed with N targets under way (and a tenth at anchor) at the
 // rates of BM_AisFeed, a GPS at 1 Hz and the target timer once a second,
 // the chart window redrawn every few seconds, all on a clock stepped with
@@ -368,6 +389,18 @@ double HeapMegabytes() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0)
 // `rss_end_mb` the process's resident memory at the end. The heap is
 // malloc's own count of the bytes handed out (mallinfo2), not the resident
 // memory, which keeps pages malloc has taken back but not returned.
+//
+// The resident memory (VmRSS) is what a small computer runs out of, and it
+// is printed at the same moments: `rss_start_mb`, `rss_10min_mb`,
+// `rss_peak_mb` (the most at the end of any minute of feed), `rss_fed_mb`
+// (the end of the feed), `rss_growth_mb` (its rise after the first ten
+// minutes), `rss_timed_out_mb`, `rss_2min_later_mb`, `rss_back_mb` (its
+// difference from the start), every hour's (or ten minutes') figure as
+// `rss_<minutes>min_mb`; and its anonymous part (RssAnon, the heap's pages)
+// as `anon_start_mb`, `anon_peak_mb`, `anon_fed_mb` and
+// `anon_2min_later_mb`; `cpu_per_feed_s` the processor seconds per second
+// of feed. Bounded means within a few MB of the start however
+// long the feed: what the program frees goes back to the system.
 void BM_FeedHeap(benchmark::State& state) {
   Window& w = TheWindow();
   const int targets = int(state.range(0));
@@ -412,6 +445,7 @@ void BM_FeedHeap(benchmark::State& state) {
     ais->Free();
     settle(true);
     const double start = HeapMegabytes();
+    const Resident rssStart = ResidentNow();
     state.counters["mmapped_start_mb"] = double(mallinfo2().hblkhd) / (1024.0 * 1024.0);
     std::vector<int> reports(size_t(targets), 0);
     // Each target's ship (an MMSI of its own each round) and the name it
@@ -426,6 +460,9 @@ void BM_FeedHeap(benchmark::State& state) {
     const int perMinute = churn ? std::max(1, targets / 100) : 0;
     double tenMinutes = start;
     double peak = start;
+    Resident rssTenMinutes = rssStart;
+    Resident rssPeak = rssStart;
+    const double cpuStart = ProcessCpuSeconds();
     for (int s = 0; s < seconds; ++s) {
       tick();
       if (perMinute > 0 && s > 0 && s % 60 == 0 && targets > 1) {
@@ -471,13 +508,27 @@ void BM_FeedHeap(benchmark::State& state) {
             gps);
       }
       settle((s + 1) % redrawEvery == 0);
-      if ((s + 1) % figureEvery == 0)
+      if ((s + 1) % figureEvery == 0) {
         state.counters["heap_" + std::to_string((s + 1) / 60) + "min_mb"] = HeapMegabytes();
-      if (s + 1 == 600) tenMinutes = HeapMegabytes();
-      if ((s + 1) % 60 == 0) peak = std::max(peak, HeapMegabytes());
+        state.counters["rss_" + std::to_string((s + 1) / 60) + "min_mb"] = ResidentNow().all;
+      }
+      if (s + 1 == 600) {
+        tenMinutes = HeapMegabytes();
+        rssTenMinutes = ResidentNow();
+      }
+      if ((s + 1) % 60 == 0) {
+        peak = std::max(peak, HeapMegabytes());
+        const Resident now = ResidentNow();
+        rssPeak.all = std::max(rssPeak.all, now.all);
+        rssPeak.anon = std::max(rssPeak.anon, now.anon);
+      }
     }
     const double end = HeapMegabytes();
     peak = std::max(peak, end);
+    const Resident rssFed = ResidentNow();
+    state.counters["cpu_per_feed_s"] = (ProcessCpuSeconds() - cpuStart) / seconds;
+    rssPeak.all = std::max(rssPeak.all, rssFed.all);
+    rssPeak.anon = std::max(rssPeak.anon, rssFed.anon);
     // The feed's own lists of ships go: what is left is the program's.
     std::vector<int>().swap(reports);
     std::vector<long>().swap(mmsiOf);
@@ -498,6 +549,7 @@ void BM_FeedHeap(benchmark::State& state) {
     state.counters["heap_peak_mb"] = peak;
     state.counters["heap_growth_mb"] = end - tenMinutes;
     state.counters["heap_timed_out_mb"] = HeapMegabytes();
+    state.counters["rss_timed_out_mb"] = ResidentNow().all;
     // The program goes on with its GPS: the texts kept for the names no
     // longer drawn go at the sweeps of the next two minutes.
     for (int s = 0; s < 150; ++s) {
@@ -507,6 +559,18 @@ void BM_FeedHeap(benchmark::State& state) {
     const double later = HeapMegabytes();
     state.counters["heap_2min_later_mb"] = later;
     state.counters["heap_back_mb"] = later - start;
+    const Resident rssLater = ResidentNow();
+    state.counters["rss_start_mb"] = rssStart.all;
+    state.counters["rss_10min_mb"] = rssTenMinutes.all;
+    state.counters["rss_peak_mb"] = rssPeak.all;
+    state.counters["rss_fed_mb"] = rssFed.all;
+    state.counters["rss_growth_mb"] = rssFed.all - rssTenMinutes.all;
+    state.counters["rss_2min_later_mb"] = rssLater.all;
+    state.counters["rss_back_mb"] = rssLater.all - rssStart.all;
+    state.counters["anon_start_mb"] = rssStart.anon;
+    state.counters["anon_peak_mb"] = rssPeak.anon;
+    state.counters["anon_fed_mb"] = rssFed.anon;
+    state.counters["anon_2min_later_mb"] = rssLater.anon;
     ais->Free();
     settle(true);
     state.counters["heap_freed_mb"] = HeapMegabytes();
