@@ -868,10 +868,12 @@ class DatumConversion {
   // Whether PROJ knows a conversion of the system to WGS 84 other than a
   // ballpark anywhere; the grids (short names) that the conversions whose
   // area meets west..east, south..north (degrees) need and are not
-  // installed into *missing.
+  // installed into *missing; whether any such conversion's area meets it
+  // into *meets.
   bool KnowsAnyShift(double west, double south, double east, double north,
-                     std::vector<std::string>* missing) {
+                     std::vector<std::string>* missing, bool* meets = nullptr) {
     bool any = false;
+    if (meets != nullptr) *meets = false;
     PJ* wgs84 = proj_create(m_context, m_target.c_str());
     PJ* source = SourceGeographic();
     PJ_OPERATION_FACTORY_CONTEXT* factory = NewOperationFactory(PROJ_GRID_AVAILABILITY_IGNORED);
@@ -886,6 +888,7 @@ class DatumConversion {
           PJ* op = proj_list_get(m_context, list, i);
           if (op != nullptr && !proj_coordoperation_has_ballpark_transformation(m_context, op)) {
             any = true;
+            if (pass == 1 && meets != nullptr) *meets = true;
             const int grids =
                 pass == 1 ? proj_coordoperation_get_grid_used_count(m_context, op) : 0;
             for (int g = 0; g < grids; ++g) {
@@ -2021,7 +2024,9 @@ void RefuseUnshiftedDatum(ChartKeyHandle* keys, DatumConversion& conversion,
                           const double extent[4]) {
   ChartTransform& t = keys->transform;
   std::vector<std::string> missing;
-  const bool known = conversion.KnowsAnyShift(extent[0], extent[1], extent[2], extent[3], &missing);
+  bool meets = false;
+  const bool known =
+      conversion.KnowsAnyShift(extent[0], extent[1], extent[2], extent[3], &missing, &meets);
   if (!missing.empty()) {
     t.datumError = DatumRefusal(
         t, Format(" where the chart lies without the grid%s %s, which %s not installed",
@@ -2032,8 +2037,12 @@ void RefuseUnshiftedDatum(ChartKeyHandle* keys, DatumConversion& conversion,
   if (known) {
     double lon = keys->width / 2.0, lat = keys->length / 2.0;
     RawImageToGeo(keys, &lon, &lat);
+    // A conversion whose area holds the chart but that PROJ cannot carry
+    // out (one it has no method for) is not a chart outside the area.
     t.datumError = DatumRefusal(t, " where the chart lies (about " + PositionText(lon, lat) +
-                                       "), outside the area where its shift is known");
+                                       (meets ? "): PROJ knows its conversions there but cannot "
+                                                "carry any of them out"
+                                              : "), outside the area where its shift is known"));
     return;
   }
   t.datumError = DatumRefusal(t);

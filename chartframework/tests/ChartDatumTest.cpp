@@ -318,6 +318,13 @@ const std::vector<DatumChart> kDatumCharts = {
      {{"epsg", "EPSG:4267", {9.9, 50.1, 10.1, 49.95}, false, false}},
      "its datum North American Datum 1927 cannot be converted to WGS 84 where the chart lies "
      "(about 50.03 N, 10.00 E), outside the area where its shift is known"},
+    // PZ-90.02's conversions cover the world, but PROJ has no method for
+    // any of them: GDAL leaves such a chart unshifted without a word.
+    {"pz-90-02-unusable-conversions",
+     {{"epsg", "EPSG:9474", {9.9, 30.1, 10.1, 29.9}, false, false}},
+     "its datum Parametry Zemli 1990.02 cannot be converted to WGS 84 where the chart lies "
+     "(about 30.00 N, 10.00 E): PROJ knows its conversions there but cannot carry any of them "
+     "out"},
     // St. Paul Island's only conversion is by a grid that proj-data does not
     // hold (a grid from PROJ's network, which is never used).
     {"st-paul-island-grid-missing",
