@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "testsupport/Sanitizers.h"
+
 namespace {
 
 // The process's anonymous resident memory in kB (RssAnon of
@@ -31,6 +33,9 @@ TEST(ReturnFreedMemory, PagesBetweenKeptBlocksGoBackToTheSystem) {
 #if !defined(__GLIBC__)
   GTEST_SKIP() << "the C library's own allocator keeps what it keeps";
 #endif
+  if (testenv::kAddressSanitizer || testenv::kThreadSanitizer)
+    GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's and keeps freed "
+                    "memory by design";
   ASSERT_GE(AnonResidentKb(), 0) << "no RssAnon in /proc/self/status";
   // 64 MB of blocks well below the size malloc maps on its own, each
   // written so that its pages are resident.
