@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -758,9 +757,9 @@ TEST(ValueEdit, MendedFieldOnAStyledPageIsDrawnAsBefore) {
   CObjectPage page("Page");
   auto* edit = new CEditReal(&page);
   edit->SetFormat(7, 2);
-  auto* layout = new QVBoxLayout;
-  layout->addWidget(edit);
-  page.setLayout(layout);
+  // The page lays out its own fields: the field joins its layout.
+  ASSERT_NE(page.layout(), nullptr);
+  page.layout()->addWidget(edit);
   edit->SetReal(1.5);
   page.show();
   qttest::ProcessEvents();
