@@ -60,12 +60,16 @@ constexpr int kTagCounted = 8;
 // A piece of a leg of the route being sailed: no figure stands on it, and
 // it is no symbol to any other label.
 constexpr int kTagSailedLeg = 16;
+// A target's symbol: a label of the route being sailed that finds no other
+// place may stand over it.
+constexpr int kTagTarget = 32;
 int TagOf(const CLabelPlacer::Symbol& s) {
   const bool givesWay = s.importance == SYMBOL_GIVES_WAY || s.importance == SYMBOL_COUNTED_MARK;
   return (s.keepClear ? kTagKeepClear : 0) | (givesWay ? kTagGivesWay : 0) |
-         (s.importance == SYMBOL_VITAL ? kTagVital : 0) |
+         (IsVitalSymbol(s.importance) ? kTagVital : 0) |
          (s.importance == SYMBOL_COUNTED_MARK ? kTagCounted : 0) |
-         (s.importance == SYMBOL_SAILED_LEG ? kTagSailedLeg : 0);
+         (s.importance == SYMBOL_SAILED_LEG ? kTagSailedLeg : 0) |
+         (s.importance == SYMBOL_TARGET ? kTagTarget : 0);
 }
 
 // The layout works within a reach of the picture's origin far beyond any
@@ -525,6 +529,10 @@ struct CLabelLayout::Impl {
     uint8_t count = 0;  // the places it tries
     bool named = false;
     bool hidden = false;  // placed, but not drawn: its counted mark is covered
+    // On a background over targets' symbols (a label of the route being
+    // sailed that found no other place): placed anew whenever anything in
+    // its reach changed.
+    bool overTargets = false;
   };
   struct GroupState {
     uint64_t key = 0;
@@ -722,7 +730,8 @@ struct CLabelLayout::Impl {
   }
   template <class Seen>
   int Choose(const Pass& p, const CLabelPlacer::Label& label, const LabelState& s,
-             bool keepClearOnly, int tried, bool took, Seen seen, CRect* box) const;
+             bool keepClearOnly, int tried, bool took, Seen seen, CRect* box,
+             bool overTargets = false) const;
   bool IsTwin(const Pass& p, const Ref& r);
   void PlaceFree(Pass& p, size_t from, size_t to);
   void PlaceCrowded(Pass& p, size_t to);
@@ -1064,8 +1073,8 @@ void CLabelLayout::Impl::Change(Pass& p, const CRect& box) {
 // here.)
 template <class Seen>
 int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, const LabelState& s,
-                               bool keepClearOnly, int tried, bool took, Seen seen,
-                               CRect* box) const {
+                               bool keepClearOnly, int tried, bool took, Seen seen, CRect* box,
+                               bool overTargets) const {
   CRect c[kCandidates];
   const bool figure = IsFigure(label);
   CandidatesOf(label.object, label.preferred, kGap, c, figure);
@@ -1096,7 +1105,8 @@ int CLabelLayout::Impl::Choose(const Pass& p, const CLabelPlacer::Label& label, 
           if (e.tag & kTagSailedLeg) return figure;
           if (Contains(own, e.box)) return false;
           if (!keepClearOnly) return true;
-          return (e.tag & kTagKeepClear) && !(outranks && (e.tag & kTagGivesWay));
+          return (e.tag & kTagKeepClear) && !(outranks && (e.tag & kTagGivesWay)) &&
+                 !(overTargets && (e.tag & kTagTarget));
         }))
       continue;
     if (j >= kNear) {
@@ -1190,6 +1200,7 @@ void CLabelLayout::Impl::PlaceFree(Pass& p, size_t from, size_t to) {
       }
       if (!same || !filed) placed.Add(box, &s);
       s.kind = kFree;
+      s.overTargets = false;
       s.k = uint8_t(k);
       s.box = box;
       p.result.push_back({int(r.group), int(r.label), box, false, k >= kNear});
@@ -1227,10 +1238,22 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p, size_t to) {
     };
     // A figure that finds none is left out like any other label: never
     // drawn further out, with a leader across a vital symbol or on the leg
-    // being sailed.
-    const int k = tried > 0 && !changed.Overlaps(s.reach)
-                      ? (old == kBehind ? s.k : kCandidates)
-                      : Choose(p, label, s, true, tried, old == kBehind, seen, &box);
+    // being sailed. A label of the route being sailed that finds none
+    // stands over targets' symbols; what it tried before counts for nothing
+    // then (its places were tried twice over).
+    int k;
+    bool overTargets = old == kBehind && s.overTargets;
+    if (tried > 0 && !changed.Overlaps(s.reach)) {
+      k = old == kBehind ? s.k : kCandidates;
+    } else {
+      if (overTargets) tried = 0;
+      k = Choose(p, label, s, true, tried, old == kBehind && tried > 0, seen, &box);
+      overTargets = false;
+      if (k == kCandidates && label.priority == LABEL_PRIORITY_ACTIVE_ROUTE) {
+        k = Choose(p, label, s, true, 0, false, seen, &box, true);
+        overTargets = k < kCandidates;
+      }
+    }
     const bool same = k < kCandidates ? old == kBehind && s.k == k : old == kOut;
     if (!same) {
       if (old == kBehind) ChangeInk(p, label, s.box, s.k);
@@ -1240,6 +1263,7 @@ void CLabelLayout::Impl::PlaceCrowded(Pass& p, size_t to) {
     if (k < kCandidates) {
       if (!same || !filed) placed.Add(box, &s);
       s.kind = kBehind;
+      s.overTargets = overTargets;
       s.k = uint8_t(k);
       s.box = box;
       behindAll.push_back({int(r.group), int(r.label), box, true, k >= kNear});

@@ -20,7 +20,7 @@ bool LabelPlacerOverlaps(const CRect& a, const CRect& b) {
 }
 
 // A symbol that is vital or gives way (what RankedSymbols keeps).
-bool IsRanked(int importance) { return importance == SYMBOL_VITAL || importance < SYMBOL_ORDINARY; }
+bool IsRanked(int importance) { return IsVitalSymbol(importance) || importance < SYMBOL_ORDINARY; }
 
 }  // namespace
 
@@ -178,7 +178,7 @@ void CLabelPlacer::Flush(CDC* dc, COLORREF background) {
         if (p.background || OnShade(p.box, m_shades)) dc->FillSolidRect(p.box, background);
         label.draw(dc, p.box);
       }
-      m_drawn.push_back({p.box, label.object, p.background, p.leader});
+      m_drawn.push_back({p.box, label.object, p.background, p.leader, label.priority});
     }
   }
   ClearGivingBackRoom(m_lastKeepClear);
@@ -204,9 +204,10 @@ size_t CLabelPlacer::KeptBytes() const {
 void CLabelLayout::Tell(CLabelPlacer& placer, const std::vector<Group>& groups) const {
   placer.m_leftOut = m_leftOut;
   ClearGivingBackRoom(placer.m_drawn);
-  for (const Placed& p : m_result)
-    placer.m_drawn.push_back(
-        {p.box, (*groups[size_t(p.group)].labels)[size_t(p.label)].object, p.background, p.leader});
+  for (const Placed& p : m_result) {
+    const CLabelPlacer::Label& label = (*groups[size_t(p.group)].labels)[size_t(p.label)];
+    placer.m_drawn.push_back({p.box, label.object, p.background, p.leader, label.priority});
+  }
   ClearGivingBackRoom(placer.m_lastKeepClear);
   ClearGivingBackRoom(placer.m_lastRanked);
   for (const Group& g : groups)

@@ -34,7 +34,11 @@
 //    and the labels of the route being sailed (its legs' figures, its
 //    points' names) that find no free place take one on a background
 //    before the targets' and the other names are placed, so that those
-//    names give way to them.
+//    names give way to them. A label of the route being sailed that finds
+//    no such place either (a crowd of targets round the leg) stands on a
+//    background over targets' symbols, at the first of its places that
+//    covers no other symbol kept clear: the route a sailor steers by is
+//    never left without its figures, however many vessels are about.
 // Without a current placer the drawing code draws its labels where it puts
 // them, as before. The placer keeps the boxes it drew, so that a picture
 // drawn in layers (a cached static layer, then what moves) can seed the next
@@ -76,13 +80,21 @@ enum LabelPriority {
 // not drawn, so that a count never stands beside nothing.
 // A piece of a leg of the route being sailed is no symbol a name keeps off
 // (a name may stand on the line), but no figure covers it.
+// A target's symbol is vital like the own vessel's, but a label of the
+// route being sailed that finds no other place may stand over it.
 enum SymbolImportance {
   SYMBOL_COUNTED_MARK = -2,
   SYMBOL_GIVES_WAY = -1,
   SYMBOL_ORDINARY = 0,
   SYMBOL_VITAL = 1,
   SYMBOL_SAILED_LEG = 2,
+  SYMBOL_TARGET = 3,
 };
+// Whether a symbol of that importance is vital (the own vessel, a point of
+// the route being sailed, a target).
+constexpr bool IsVitalSymbol(int importance) {
+  return importance == SYMBOL_VITAL || importance == SYMBOL_TARGET;
+}
 
 class CLabelLayout;
 
@@ -165,7 +177,8 @@ class CLabelPlacer {
     CRect box;
     CRect object;  // the box of the thing it labels
     bool background = false;
-    bool leader = false;  // placed further out, with a leader line
+    bool leader = false;                  // placed further out, with a leader line
+    int priority = LABEL_PRIORITY_OTHER;  // the label's
   };
   const std::vector<Placed>& Drawn() const { return m_drawn; }
   // The symbols of the last Flush that no label may cover.

@@ -133,7 +133,8 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
   std::vector<CRect> placed;
   std::vector<const Label*> named;
   std::vector<Spot> free, behind;
-  auto blocked = [&](const CRect& c, const Label& l, bool keepClearOnly, bool further) {
+  auto blocked = [&](const CRect& c, const Label& l, bool keepClearOnly, bool further,
+                     bool overTargets = false) {
     if (!picture.IsRectEmpty() && !Inside(picture, c) &&
         (Overlap(picture, c) || Overlap(picture, l.object)))
       return true;
@@ -148,14 +149,16 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
       }
       if (Inside(l.object, s.box)) continue;
       const bool givesWay = s.importance == SYMBOL_GIVES_WAY || s.importance == SYMBOL_COUNTED_MARK;
-      const bool mayCover = keepClearOnly && (!s.keepClear || (outranks && givesWay));
+      const bool mayCover = keepClearOnly && (!s.keepClear || (outranks && givesWay) ||
+                                              (overTargets && s.importance == SYMBOL_TARGET));
       if (!mayCover && Overlap(s.box, c)) return true;
     }
     if (further) {
       CPoint a, b;
       LabelLeader(l.object, c, &a, &b);
       for (const Symbol& s : symbols)
-        if (s.importance == SYMBOL_VITAL && !Inside(l.object, s.box) &&
+        if ((s.importance == SYMBOL_VITAL || s.importance == SYMBOL_TARGET) &&
+            !Inside(l.object, s.box) &&
             Crosses(a, b, Grown(s.box, 1)))  // a pixel clear of the line drawn
           return true;
     }
@@ -196,11 +199,16 @@ std::vector<Spot> Greedy(const std::vector<SceneGroup>& groups, const CRect& pic
       const std::vector<CRect> places = CLabelPlacer::Candidates(
           it.l->object, it.l->preferred, 2, it.l->priority == LABEL_PRIORITY_FIGURE);
       bool found = false;
-      for (size_t k = 0; k < places.size() && !found; ++k) {
-        if (blocked(places[k], *it.l, true, k >= 9)) continue;
-        placed.push_back(places[k]);
-        behind.push_back({it.group, it.label, places[k], true});
-        found = true;
+      // A label of the route being sailed that finds no place then stands
+      // over targets' symbols.
+      for (const bool overTargets : {false, true}) {
+        if (overTargets && it.l->priority != LABEL_PRIORITY_ACTIVE_ROUTE) break;
+        for (size_t k = 0; k < places.size() && !found; ++k) {
+          if (blocked(places[k], *it.l, true, k >= 9, overTargets)) continue;
+          placed.push_back(places[k]);
+          behind.push_back({it.group, it.label, places[k], true});
+          found = true;
+        }
       }
       if (!found) ++*leftOut;
     }
@@ -274,7 +282,8 @@ class SceneMaker {
   // or a label of the route being sailed may cover them on a background)
   // and some that stand for others (no label covers them).
   int Importance() {
-    const int kind = Pick(0, 9);
+    const int kind = Pick(0, 10);
+    if (kind == 10) return SYMBOL_TARGET;
     return kind == 0 ? SYMBOL_VITAL
                      : (kind == 1 ? SYMBOL_GIVES_WAY : (kind == 2 ? SYMBOL_COUNTED_MARK : 0));
   }
@@ -323,7 +332,7 @@ class SceneMaker {
     SceneGroup g;
     g.key = NewKey();
     const CRect object = Object();
-    g.symbols.push_back({object, true, Chance(60) ? SYMBOL_VITAL : SYMBOL_ORDINARY});
+    g.symbols.push_back({object, true, Chance(60) ? SYMBOL_TARGET : SYMBOL_ORDINARY});
     g.labels.push_back(MakeLabel(LABEL_PRIORITY_TARGET, object,
                                  Chance(30) ? "T" + std::to_string(Pick(0, 3)) : ""));
     return g;

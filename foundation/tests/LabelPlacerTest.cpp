@@ -421,6 +421,12 @@ TEST(LabelPlacer, MarksGiveWayToTheSailedRouteWhichComesBeforeTheTargets) {
       {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_GIVES_WAY, true},
       {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_VITAL, false},
       {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_ORDINARY, false},
+      // A crowd of targets round a leg: its figures stand over them, no
+      // other label does.
+      {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_TARGET, true},
+      {LABEL_PRIORITY_TARGET, SYMBOL_TARGET, false},
+      {LABEL_PRIORITY_WAYPOINT, SYMBOL_TARGET, false},
+      {LABEL_PRIORITY_OWN_VESSEL, SYMBOL_TARGET, false},
       // A flag that stands for others and carries their count.
       {LABEL_PRIORITY_ACTIVE_ROUTE, SYMBOL_COUNTED_MARK, true},
       {LABEL_PRIORITY_TARGET, SYMBOL_COUNTED_MARK, false},

@@ -203,7 +203,7 @@ int DrawTargetPicture(CDC* dc, CChartObjectDoc* doc, const tagTargetPicture& p) 
     const int r = UnorientedRadius(p);
     symbol = CRect(k.x - r, k.y - r, k.x + r, k.y + r);
   }
-  AddLabelObstacle(symbol, true, SYMBOL_VITAL);
+  AddLabelObstacle(symbol, true, SYMBOL_TARGET);
   // A target far outside the picture makes no label.
   if (p.label && LabelsMayMatter(dc, symbol, p.labelText.size(), p.labelFont.height))
     DrawPictureLabel(dc, p, k, &symbol, LABEL_PRIORITY_TARGET);

@@ -753,13 +753,13 @@ void ExpectVitalSymbolsUncovered(const CLabelPlacer& placer, size_t wreckFlagsAt
   const std::vector<CLabelPlacer::Ranked>& ranked = placer.RankedSymbols();
   size_t vital = 0, givesWay = 0;
   for (size_t i = 0; i < ranked.size(); ++i) {
-    if (ranked[i].importance == SYMBOL_VITAL) {
+    if (IsVitalSymbol(ranked[i].importance)) {
       ++vital;
       continue;
     }
     ++givesWay;
     for (size_t j = 0; j < i; ++j)
-      if (ranked[j].importance == SYMBOL_VITAL) {
+      if (IsVitalSymbol(ranked[j].importance)) {
         ASSERT_FALSE(Overlap(ranked[i].box, ranked[j].box))
             << "mark " << Text(ranked[i].box) << " drawn over " << Text(ranked[j].box);
       }
@@ -774,9 +774,11 @@ void ExpectVitalSymbolsUncovered(const CLabelPlacer& placer, size_t wreckFlagsAt
 // route being sailed).
 void ExpectLabelsClearOfVitalSymbols(const CLabelPlacer& placer, const char* palette) {
   SCOPED_TRACE(palette);
-  std::vector<CRect> givesWay;
-  for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
+  std::vector<CRect> givesWay, targets;
+  for (const CLabelPlacer::Ranked& r : placer.RankedSymbols()) {
     if (r.importance < SYMBOL_ORDINARY) givesWay.push_back(r.box);
+    if (r.importance == SYMBOL_TARGET) targets.push_back(r.box);
+  }
   const std::vector<CLabelPlacer::Placed>& drawn = placer.Drawn();
   EXPECT_GE(drawn.size(), 30u) << placer.LeftOut() << " left out";
   for (size_t i = 0; i < drawn.size(); ++i) {
@@ -786,6 +788,11 @@ void ExpectLabelsClearOfVitalSymbols(const CLabelPlacer& placer, const char* pal
     for (const CRect& symbol : placer.KeepClearSymbols()) {
       if (Overlap(symbol, drawn[i].object)) continue;  // its own symbol
       if (std::find(givesWay.begin(), givesWay.end(), symbol) != givesWay.end()) continue;
+      // A label of the route being sailed may stand over a target on a
+      // background, where it finds no other place.
+      if (drawn[i].priority == LABEL_PRIORITY_ACTIVE_ROUTE && drawn[i].background &&
+          std::find(targets.begin(), targets.end(), symbol) != targets.end())
+        continue;
       ASSERT_FALSE(Overlap(drawn[i].box, symbol))
           << "label " << Text(drawn[i].box) << " over symbol " << Text(symbol);
     }
@@ -868,7 +875,7 @@ Leaders ExpectShortLeaders(const Sights& sights, const CLabelPlacer& placer, dou
     for (const CLabelPlacer::Ranked& r : placer.RankedSymbols()) {
       const bool own = r.box.left >= l.object.left && r.box.right <= l.object.right &&
                        r.box.top >= l.object.top && r.box.bottom <= l.object.bottom;
-      if (r.importance != SYMBOL_VITAL || own) continue;
+      if (!IsVitalSymbol(r.importance) || own) continue;
       const int steps = std::max(1, 4 * (std::abs(b.x - a.x) + std::abs(b.y - a.y)));
       for (int i = 0; i <= steps; ++i) {
         const CPoint p(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps);
@@ -1018,7 +1025,7 @@ int ExpectEveryDriftFigure(const Sights& sights, const CLabelPlacer& placer, int
     ++thinned;
     bool sides[4] = {false, false, false, false};  // above, below, left, right
     for (const CLabelPlacer::Ranked& r : placer.RankedSymbols()) {
-      if (r.importance != SYMBOL_VITAL) continue;
+      if (!IsVitalSymbol(r.importance)) continue;
       const CPoint c = r.box.CenterPoint();
       if (std::abs(c.x - p.x) > reach || std::abs(c.y - p.y) > reach) continue;
       sides[0] = sides[0] || c.y < p.y;

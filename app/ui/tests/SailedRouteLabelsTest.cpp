@@ -49,25 +49,22 @@ std::vector<CLabelPlacer::Placed> LabelsOf(const CLabelPlacer& placer,
   return found;
 }
 
-}  // namespace
+// A point of the route being sailed where the view shows that pixel.
+struct SailedPoint {
+  const char* name;
+  int x, y;
+};
+const std::vector<SailedPoint> kSailedPoints = {{"Castle Hill", 160, 140},
+                                                {"Fort Adams", 340, 230},
+                                                {"Rose Island", 520, 160},
+                                                {"Gould Island", 700, 300},
+                                                {"Prudence South", 840, 420}};
 
-TEST_F(ChartWindowFixture, TheSailedRoutesLabelsAreDrawnBeforeTheTargetsNames) {
-  CZARNDoc* doc =
-      OpenBusyChart(kSailedChartWidth, kSailedChartHeight, kSailedViewWidth, kSailedViewHeight);
-  ASSERT_NE(doc, nullptr);
-  CZARNView* view = View(doc);
-  const CLabelPlacer& placer = view->GetLabelPlacer();
-  const struct {
-    const char* name;
-    int x, y;
-  } points[] = {{"Castle Hill", 160, 140},
-                {"Fort Adams", 340, 230},
-                {"Rose Island", 520, 160},
-                {"Gould Island", 700, 300},
-                {"Prudence South", 840, 420}};
+// Adds the route through those points and sails it.
+void SailTheRoute(const std::vector<SailedPoint>& points) {
   CRoute route;
   route.m_sName = "Newport Approach";
-  for (const auto& p : points) {
+  for (const SailedPoint& p : points) {
     CWaypoint w;
     w.m_sName = p.name;
     w.m_Position = SailedViewAt(p.x, p.y);
@@ -79,6 +76,42 @@ TEST_F(ChartWindowFixture, TheSailedRoutesLabelsAreDrawnBeforeTheTargetsNames) {
   routes->RunStateOf(1).SetActive(true);
   ASSERT_TRUE(routes->GetListItemAt(1)->IsActive());
   ASSERT_TRUE(qttest::DeliverPostedEvents());
+}
+
+// Named targets where the view shows these pixels, MMSI 366100000 on.
+void AddNamedTargets(CAis* ais, const std::vector<CPoint>& at) {
+  ais->SetLabelTargets(true);
+  for (size_t t = 0; t < at.size(); ++t) {
+    const long mmsi = 366100000 + long(t);
+    const tagXY p = SailedViewAt(at[t].x, at[t].y);
+    ais->Decode(
+        aislines::PositionReport(mmsi, p.x, p.y, double(t * 37 % 360), double(t * 37 % 360), 0.5)
+            .c_str(),
+        1);
+    for (const std::string& line : aislines::StaticReport(mmsi, "VESSEL " + std::to_string(t),
+                                                          "WDC" + std::to_string(t), "NEWPORT", 0))
+      ais->Decode(line.c_str(), 1);
+  }
+  ASSERT_TRUE(qttest::DeliverPostedEvents());
+}
+
+void StopSailing() {
+  CRouteList* routes = &ProgramLists().routes;
+  routes->RunStateOf(1).SetActive(false);
+  routes->SetActiveRoute(-1);
+  routes->DeleteAllListItems();
+}
+
+}  // namespace
+
+TEST_F(ChartWindowFixture, TheSailedRoutesLabelsAreDrawnBeforeTheTargetsNames) {
+  CZARNDoc* doc =
+      OpenBusyChart(kSailedChartWidth, kSailedChartHeight, kSailedViewWidth, kSailedViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  const CLabelPlacer& placer = view->GetLabelPlacer();
+  const std::vector<SailedPoint>& points = kSailedPoints;
+  ASSERT_NO_FATAL_FAILURE(SailTheRoute(points));
 
   // The route alone: every label it hands in is drawn (its five names and
   // four leg labels), and their objects tell its labels from the others.
@@ -120,14 +153,13 @@ TEST_F(ChartWindowFixture, TheSailedRoutesLabelsAreDrawnBeforeTheTargetsNames) {
   // (their names stand on the legs), none of them on a place the route's
   // labels took.
   CAis* ais = &frame->Model().Ais();
-  ais->SetLabelTargets(true);
   auto clearOfTheRoutesLabels = [&](int x, int y) {
     const CRect symbol(x - 14, y - 14, x + 15, y + 15);
     return std::none_of(routeBoxes.begin(), routeBoxes.end(),
                         [&](const CRect& box) { return SailedOverlap(symbol, box); });
   };
   std::vector<CPoint> at;
-  for (size_t leg = 0; leg + 1 < std::size(points); ++leg)
+  for (size_t leg = 0; leg + 1 < points.size(); ++leg)
     for (int step = 1; step < 40; ++step) {
       const int side = step % 2 ? 1 : -1;
       const int x = points[leg].x + (points[leg + 1].x - points[leg].x) * step / 40;
@@ -140,18 +172,7 @@ TEST_F(ChartWindowFixture, TheSailedRoutesLabelsAreDrawnBeforeTheTargetsNames) {
     if (clearOfTheRoutesLabels(x, y)) at.emplace_back(x, y);
   }
   at.resize(200);
-  for (size_t t = 0; t < at.size(); ++t) {
-    const long mmsi = 366100000 + long(t);
-    const tagXY p = SailedViewAt(at[t].x, at[t].y);
-    ais->Decode(
-        aislines::PositionReport(mmsi, p.x, p.y, double(t * 37 % 360), double(t * 37 % 360), 0.5)
-            .c_str(),
-        1);
-    for (const std::string& line : aislines::StaticReport(mmsi, "VESSEL " + std::to_string(t),
-                                                          "WDC" + std::to_string(t), "NEWPORT", 0))
-      ais->Decode(line.c_str(), 1);
-  }
-  ASSERT_TRUE(qttest::DeliverPostedEvents());
+  ASSERT_NO_FATAL_FAILURE(AddNamedTargets(ais, at));
   ASSERT_EQ(ais->GetNoTargets(), 200);
 
   // On screen (over the kept pictures) and in a full drawing: every label
@@ -184,8 +205,86 @@ TEST_F(ChartWindowFixture, TheSailedRoutesLabelsAreDrawnBeforeTheTargetsNames) {
   }
   qttest::SaveScreenshot(view, "zarn-sailed-route-labels");
 
-  routes->RunStateOf(1).SetActive(false);
-  routes->SetActiveRoute(-1);
   wrecks->RemoveAll();
-  ProgramLists().routes.DeleteAllListItems();
+  StopSailing();
+}
+
+// 200 targets round the middles of a route's long legs: no place beside a
+// leg's middle is clear of their symbols. The
+// route's leg figures and point names are drawn all the same, those with no
+// other place on a background over targets; the targets' names give way to
+// them.
+TEST_F(ChartWindowFixture, TheSailedRoutesLabelsStandOverACrowdOfTargets) {
+  CZARNDoc* doc =
+      OpenBusyChart(kSailedChartWidth, kSailedChartHeight, kSailedViewWidth, kSailedViewHeight);
+  ASSERT_NE(doc, nullptr);
+  CZARNView* view = View(doc);
+  const CLabelPlacer& placer = view->GetLabelPlacer();
+  ASSERT_NO_FATAL_FAILURE(SailTheRoute({{"Castle Hill", 100, 120},
+                                        {"Fort Adams", 420, 300},
+                                        {"Rose Island", 760, 140},
+                                        {"Gould Island", 880, 460}}));
+  view->repaint();
+  std::vector<CRect> objects;
+  for (const CLabelPlacer::Placed& p : placer.Drawn()) objects.push_back(p.object);
+  ASSERT_EQ(objects.size(), 7u);
+
+  // Round each leg's middle 65 targets, 36 pixels apart across and 20 down;
+  // the last five in the corners.
+  std::vector<CPoint> at;
+  const CPoint middles[] = {{260, 210}, {590, 220}, {820, 300}};
+  for (const CPoint& m : middles)
+    for (int dy = -40; dy <= 40; dy += 20)
+      for (int dx = -216; dx <= 216; dx += 36) at.emplace_back(m.x + dx, m.y + dy);
+  for (const CPoint& c :
+       {CPoint(40, 40), CPoint(920, 40), CPoint(40, 500), CPoint(920, 500), CPoint(480, 500)})
+    at.push_back(c);
+  CAis* ais = &frame->Model().Ais();
+  ASSERT_NO_FATAL_FAILURE(AddNamedTargets(ais, at));
+  ASSERT_EQ(ais->GetNoTargets(), 200);
+
+  std::vector<CRect> targets;
+  for (const bool screen : {true, false}) {
+    SCOPED_TRACE(screen ? "on screen" : "a full drawing");
+    if (screen) {
+      view->repaint();
+    } else {
+      RecordingDC recorded(kSailedViewWidth, kSailedViewHeight, 96, 96, false);
+      ASSERT_EQ(view->Draw(&recorded), 1);
+    }
+    targets.clear();
+    for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
+      if (r.importance == SYMBOL_TARGET) targets.push_back(r.box);
+    ASSERT_EQ(targets.size(), 200u);
+    const std::vector<CLabelPlacer::Placed> drawn = LabelsOf(placer, objects);
+    EXPECT_EQ(drawn.size(), objects.size()) << placer.LeftOut() << " labels left out";
+    size_t overTargets = 0;
+    for (const CLabelPlacer::Placed& r : drawn) {
+      const bool over = std::any_of(targets.begin(), targets.end(), [&](const CRect& t) {
+        return SailedOverlap(t, r.box) && !SailedOverlap(t, r.object);
+      });
+      if (over) {
+        EXPECT_TRUE(r.background) << "a label of the route over a target, not on a background";
+        ++overTargets;
+      }
+    }
+    EXPECT_GE(overTargets, 1u);
+    // The targets' names stand clear of the route's labels and of every
+    // other target.
+    size_t names = 0;
+    for (const CLabelPlacer::Placed& p : placer.Drawn()) {
+      if (std::find(objects.begin(), objects.end(), p.object) != objects.end()) continue;
+      ++names;
+      for (const CLabelPlacer::Placed& r : drawn)
+        EXPECT_FALSE(SailedOverlap(p.box, r.box)) << "a name over one of the route's labels";
+      for (const CRect& t : targets)
+        EXPECT_TRUE(!SailedOverlap(p.box, t) || SailedOverlap(p.object, t))
+            << "a name over a target";
+    }
+    std::printf("%s: %zu of the route's labels, %zu over targets, %zu other names, %zu left out\n",
+                screen ? "screen" : "full drawing", drawn.size(), overTargets, names,
+                placer.LeftOut());
+  }
+  qttest::SaveScreenshot(view, "zarn-sailed-route-over-targets");
+  StopSailing();
 }
