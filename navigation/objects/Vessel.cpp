@@ -1,5 +1,6 @@
 #include "navigation/objects/Vessel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/ColourPalette.h"
@@ -224,10 +225,15 @@ int CVessel::SetActiveWaypoint(const CWaypoint* waypoint) {
 
 int CVessel::ComputeRangeRings() {
   m_RingMarkers.clear();
-  if (!m_bShowRangeRings || !(m_dRingMax > 0.0) || !HasValue(m_position)) return 1;
+  if (!m_bShowRangeRings || !(m_dRingMax > 0.0) || !std::isfinite(m_dRingMax) ||
+      !HasValue(m_position))
+    return 1;
   int count = 1;
-  if (m_dRingInterval > 0.0 && m_dRingInterval < m_dRingMax)
-    count += int(m_dRingMax / m_dRingInterval);
+  double interval = m_dRingInterval;
+  if (interval > 0.0 && interval < m_dRingMax) {
+    interval = std::max(interval, m_dRingMax / kMostRangeRings);
+    count += std::min(kMostRangeRings, int(m_dRingMax / interval));
+  }
   try {
     m_RingMarkers.resize(size_t(count));
   } catch (const std::bad_alloc&) {
@@ -237,7 +243,7 @@ int CVessel::ComputeRangeRings() {
   const double latitude = m_position.y;
   const double mile = GetNauticalMile(&latitude);
   for (int i = 0; i < count; ++i) {
-    const double nm = i + 1 < count ? (i + 1) * m_dRingInterval : m_dRingMax;
+    const double nm = i + 1 < count ? (i + 1) * interval : m_dRingMax;
     double lat = 0.0, lon = 0.0;
     GetProgramGeodesy()->RhumbPosition(m_position.y, m_position.x, nm * mile, 0.0, &lat, &lon);
     m_RingMarkers[size_t(i)] = {lon, lat};

@@ -136,6 +136,11 @@ class CVessel : public CZARNTarget {
   void SetCourse(double c) { m_dCourse = c; }
   double GetSpeed() const { return m_dSpeed; }
   void SetSpeed(double s) { m_dSpeed = s; }
+  // The most range rings inside the maximum range (one more stands at the
+  // maximum itself): a finer interval, however it was stored, is drawn as a
+  // fiftieth of the maximum, as the range rings page widens it, so that the
+  // rings never hide the chart nor take the program's time and memory.
+  static constexpr int kMostRangeRings = 50;
   double GetRangeRingsMaxDistance() const { return m_dRingMax; }
   void SetRangeRingsMaxDistance(double d) { m_dRingMax = d; }
   double GetRangeRingsInterval() const { return m_dRingInterval; }

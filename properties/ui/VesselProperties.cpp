@@ -49,14 +49,13 @@ constexpr double kMaxSpeedKnots = 99.9;
 constexpr double kMaxDriftKnots = 20.0;
 constexpr double kMaxDeviationDegrees = 90.0;
 constexpr double kMaxRangeUnits = 100.0;
-// Range rings: at most this many rings inside the maximum range (one more
-// at the maximum itself), so that the rings never hide the chart: the
-// interval's lower end is a fiftieth of the maximum, rounded up to the
-// field's three decimals (0.1 NM for 5 NM, 2 NM for 100 NM).
-constexpr double kMostRangeRings = 50.0;
+// Range rings: at most CVessel::kMostRangeRings rings inside the maximum
+// range (one more at the maximum itself), so that the rings never hide the
+// chart: the interval's lower end is a fiftieth of the maximum, rounded up
+// to the field's three decimals (0.1 NM for 5 NM, 2 NM for 100 NM).
 double RingIntervalLower(double maximum) {
   if (!(maximum > 0)) return 0;
-  return std::ceil(maximum / kMostRangeRings * 1000.0 - 1e-9) / 1000.0;
+  return std::ceil(maximum / CVessel::kMostRangeRings * 1000.0 - 1e-9) / 1000.0;
 }
 
 // The track's distance interval is a setting, not a distance at a place: in

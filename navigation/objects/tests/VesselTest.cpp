@@ -5,10 +5,13 @@
 // from the isometric latitude and a numerically integrated meridian arc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -604,6 +607,52 @@ TEST_F(VesselTest, RangeRingMarkersLieDueNorthAtEachRing) {
       EXPECT_NEAR(MeridianArc(p->y) - MeridianArc(lat), c.rings[i] * GetNauticalMile(&lat), 0.05);
     }
   }
+  // A finer interval than a fiftieth of the maximum, as a settings file or
+  // an older version may hold it, is drawn as a fiftieth: 100 NM at 0.001
+  // gives rings every 2 NM and one at 100, not 100,000 rings.
+  {
+    CVessel v;
+    v.SetActive(1);
+    v.SetPosition(Geo(50, -4));
+    v.SetShowRangeRings(1);
+    v.SetRangeRingsMaxDistance(100);
+    v.SetRangeRingsInterval(0.001);
+    ASSERT_EQ(v.ComputeRangeRings(), 1);
+    ASSERT_EQ(v.GetRangeRingCount(), 51);
+    const double lat = 50 * kDeg;
+    for (int i = 0; i < 51; ++i)
+      EXPECT_NEAR(MeridianArc(v.GetRangeRingMarker(i)->y) - MeridianArc(lat),
+                  std::min(100.0, 2.0 * (i + 1)) * GetNauticalMile(&lat), 0.5);
+  }
+  // Every pair of stored values: no more than 51 rings, never a fault.
+  const double edges[] = {0.0,
+                          -0.0,
+                          5e-324,
+                          1e-300,
+                          0.001,
+                          1.0,
+                          99999.999,
+                          1e64,
+                          1e300,
+                          DBL_MAX,
+                          -1.0,
+                          -DBL_MAX,
+                          std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
+  for (const double max : edges)
+    for (const double interval : edges) {
+      SCOPED_TRACE(std::to_string(max) + " at " + std::to_string(interval));
+      CVessel v;
+      v.SetActive(1);
+      v.SetPosition(Geo(50, -4));
+      v.SetShowRangeRings(1);
+      v.SetRangeRingsMaxDistance(max);
+      v.SetRangeRingsInterval(interval);
+      ASSERT_EQ(v.ComputeRangeRings(), 1);
+      EXPECT_LE(v.GetRangeRingCount(), 51);
+      EXPECT_EQ(v.GetRangeRingCount() > 0, max > 0 && std::isfinite(max));
+    }
   // The gradient darkens the pen colour ring by ring.
   CVessel v;
   v.SetActive(1);
