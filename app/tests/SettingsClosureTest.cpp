@@ -406,8 +406,8 @@ TEST(SettingsClosure, EveryTextComesBack) {
 TEST(SettingsClosure, ATextHoldingNulIsRefusedByName) {
   SettingsNotes notes;
   tagFrameSettings first;
-  first.waypointDB = "Wpts";
-  first.vesselName = "Anna";
+  first.waypointDB = "Kept";
+  first.vesselName = "Kept name";
   first.installPath = "C:\\";
   for (const std::string& text :
        {std::string("\0", 1), std::string("Wpts\0.wdb", 9), std::string("a\0\0z", 4),
@@ -416,12 +416,12 @@ TEST(SettingsClosure, ATextHoldingNulIsRefusedByName) {
     SettingsAfterRestart(first);
     tagFrameSettings saved;
     saved.waypointDB = text;
-    EXPECT_EQ(SettingsAfterRestart(saved).waypointDB, "Wpts") << what;
+    EXPECT_EQ(SettingsAfterRestart(saved).waypointDB, "Kept") << what;
     EXPECT_EQ(notes.Naming("Waypoint DB"), 1) << what;
     SettingsAfterRestart(first);
     saved = tagFrameSettings();
     saved.vesselName = text;
-    EXPECT_EQ(SettingsAfterRestart(saved).vesselName, "Anna") << what;
+    EXPECT_EQ(SettingsAfterRestart(saved).vesselName, "Kept name") << what;
     EXPECT_EQ(notes.Naming("Vessel Name"), 1) << what;
   }
   // The install path keeps its first three characters: a NUL among them is
