@@ -341,6 +341,16 @@ void NoteSettingReplaced(const tagSettingRow& row, const std::string& stored,
                         row.section, stored.c_str(), why.c_str()));
 }
 
+// A stored text ends at its first NUL: a text holding one would come back
+// cut. It is not written (the stored value stays), and the event log says so.
+bool TextHoldsNul(const tagSettingRow& row, const std::string& text) {
+  if (text.find('\0') == std::string::npos) return false;
+  ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                 Format("The setting \"%s\" of \"%s\" holds a NUL character; it is not saved.",
+                        row.name, row.section));
+  return true;
+}
+
 std::string SettingRangeText(const tagSettingRange& r) {
   if (r.step > 0) return Format("neither 0 nor %.15g to %.15g", r.step, r.high);
   return Format("outside %.15g to %.15g", r.low, r.high);
@@ -463,12 +473,16 @@ bool SaveRow(const tagSettingRow& row, const tagFrameSettings& s, bool emptyText
       return WriteProfileInt(row.section, row.name, *std::get<int32_t*>(field));
     case SETTING_FLAG:
       return WriteProfileInt(row.section, row.name, *std::get<uint8_t*>(field) ? 1 : 0);
-    case SETTING_TEXT:
-      return WriteProfileString(row.section, row.name,
-                                emptyText ? "" : std::get<std::string*>(field)->c_str());
-    case SETTING_PREFIX:
-      return WriteProfileString(row.section, row.name,
-                                Format("%-.3s", std::get<std::string*>(field)->c_str()).c_str());
+    case SETTING_TEXT: {
+      const std::string& text = emptyText ? std::string() : *std::get<std::string*>(field);
+      if (TextHoldsNul(row, text)) return true;
+      return WriteProfileString(row.section, row.name, text.c_str());
+    }
+    case SETTING_PREFIX: {
+      const std::string prefix = std::get<std::string*>(field)->substr(0, 3);
+      if (TextHoldsNul(row, prefix)) return true;
+      return WriteProfileString(row.section, row.name, prefix.c_str());
+    }
     case SETTING_DOUBLE: {
       uint64_t bits;
       std::memcpy(&bits, std::get<double*>(field), 8);

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 #include "foundation/TextHelpers.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Folders.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Registry.h"
@@ -217,10 +219,31 @@ int DriveExists(const std::string& root) {
 
 std::string GetSystemDriveRoot() { return folders::WithSlash(folders::HomeFolder()); }
 
+bool IsFolderPathText(const std::string& path) {
+  if (path.size() > kLongestFolderPath) return false;
+  for (char c : path) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) return false;
+  }
+  return true;
+}
+
 std::string GetPathsFolder(const char* name) {
   const std::string n = name ? name : "";
   const std::string def = GetAppDataFolder() + n + "/";
   std::string folder = GetProfileString("Paths", n.c_str(), def.c_str());
+  if (!IsFolderPathText(folder)) {
+    // Named once for each stored text, however often the folder is asked for.
+    static std::mutex notedLock;
+    static std::set<std::string> noted;
+    std::lock_guard<std::mutex> guard(notedLock);
+    if (noted.insert(n + '=' + folder).second)
+      ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                     Format("The setting \"%s\" of \"Paths\" holds no folder path (%zu bytes); "
+                            "%s is used.",
+                            n.c_str(), folder.size(), def.c_str()));
+    folder = def;
+  }
   if (!folder.empty()) {
     CreateFolderPath(folder);
     return folder;
@@ -236,6 +259,13 @@ std::string GetPathsFolder(const char* name) {
 std::string GetWorkAreaFolder() { return GetPathsFolder("WorkArea"); }
 
 void WritePathsFolder(const char* path, const char* name) {
+  if (path && !IsFolderPathText(path)) {
+    ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                   Format("The setting \"%s\" of \"Paths\" cannot hold a control character or "
+                          "more than %zu bytes; it is not saved.",
+                          name ? name : "", kLongestFolderPath));
+    return;
+  }
   WriteProfileString("Paths", name, path);
 }
 

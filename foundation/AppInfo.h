@@ -62,9 +62,17 @@ int DriveExists(const std::string& root);
 // The home folder, the stand-in for drive C, ending in '/'.
 std::string GetSystemDriveRoot();
 
-// Profile "Paths"/<name>, default <application data folder><name>/, created.
+// A text a folder setting may hold: at most kLongestFolderPath bytes (the
+// system's longest path), no control character (a NUL would end it early, a
+// line break split a settings file's line).
+constexpr size_t kLongestFolderPath = 4095;
+bool IsFolderPathText(const std::string& path);
+// Profile "Paths"/<name>, default <application data folder><name>/, created;
+// a stored text that is no folder path gives the default, and the event log
+// names it once.
 std::string GetPathsFolder(const char* name);
 std::string GetWorkAreaFolder();
+// Another text than IsFolderPathText takes is not saved (the event log says so).
 void WritePathsFolder(const char* path, const char* name);
 
 // Deletes the folder part of the path (up to its last separator) with all its

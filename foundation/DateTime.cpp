@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "foundation/UtcOffsetText.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Text.h"
 
@@ -256,30 +257,49 @@ struct KeptFormat {
   bool known = false;
   uint64_t revision = 0;
   int value = 1;
+  bool noted = false;  // the refused value below was named in the event log
+  int refused = 0;
 };
 
-int KeptClockFormat(KeptFormat& kept, const char* entry) {
+// The stored format when it is one of the table's codes (the time codes with
+// or without the no-colons bit), else the default 1; a refused value is named
+// once in the event log while it stays stored.
+int KeptClockFormat(KeptFormat& kept, const char* entry, bool (*takes)(int)) {
   // The revision is taken before the read: a change while reading makes the
   // next call read again.
   const uint64_t revision = ProfileRevision();
   std::lock_guard<std::mutex> g(kept.lock);
   if (!kept.known || kept.revision != revision) {
-    kept.value = GetProfileInt("Clock", entry, 1);
+    const int stored = GetProfileInt("Clock", entry, 1);
+    kept.value = takes(stored) ? stored : 1;
+    if (kept.value != stored && !(kept.noted && kept.refused == stored)) {
+      ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                     Format("The setting \"%s\" of \"Clock\" holds %d, not a format of the "
+                            "list; it is not used.",
+                            entry, stored));
+      kept.noted = true;
+      kept.refused = stored;
+    } else if (kept.value == stored) {
+      kept.noted = false;
+    }
     kept.revision = revision;
     kept.known = true;
   }
   return kept.value;
 }
+
+bool IsClockDateFormat(int code) { return code == 0 || code == 1 || code == 2 || code == 4; }
+bool IsClockTimeFormat(int code) { return (code & ~4) >= 0 && (code & ~4) <= 2; }
 }  // namespace
 
 int GetClockDateFormat() {
   static KeptFormat kept;
-  return KeptClockFormat(kept, "Date");
+  return KeptClockFormat(kept, "Date", IsClockDateFormat);
 }
 
 int GetClockTimeFormat() {
   static KeptFormat kept;
-  return KeptClockFormat(kept, "Time");
+  return KeptClockFormat(kept, "Time", IsClockTimeFormat);
 }
 
 std::string FormatDate(int day, int month, int year, int dateCode) {

@@ -2,6 +2,8 @@
 
 #include "foundation/SettingsStore.h"
 #include "platform/core/Clock.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Text.h"
 
 int64_t GetMonotonicMs() { return monoclock::NowMs(); }
 
@@ -21,6 +23,7 @@ void CTimeout::Copy(const CTimeout& other) {
   m_section = other.m_section;
   m_extension = other.m_extension;
   m_intervalValueName = other.m_intervalValueName;
+  m_storedRefused = other.m_storedRefused;
 }
 
 void CTimeout::Load(const char* section, int defaultInterval) {
@@ -28,17 +31,28 @@ void CTimeout::Load(const char* section, int defaultInterval) {
   CIniFile ini;
   ini.SetPathFromSettings(m_name.c_str(), m_extension.c_str());
   m_interval = ini.GetInt(m_section.c_str(), m_intervalValueName.c_str(), defaultInterval);
+  // The time-out edits take 0 to 4 hours; another stored value is not used.
+  m_storedRefused = m_interval < 0 || m_interval > kLongestTimeoutInterval;
+  if (m_storedRefused) {
+    ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                   Format("The setting \"%s\" of \"%s\" holds %d, outside 0 to %d seconds; "
+                          "it is not used.",
+                          m_intervalValueName.c_str(), m_section.c_str(), m_interval,
+                          kLongestTimeoutInterval));
+    m_interval = defaultInterval;
+  }
   m_timedOut = 1;
   m_lastDataMs = GetMonotonicMs() - int64_t(m_interval) * 1000;
 }
 
 void CTimeout::SetTimeoutInterval(int seconds) {
-  if (seconds == m_interval) return;
+  if (seconds == m_interval && !m_storedRefused) return;
   m_interval = seconds;
   if (m_section.empty()) return;
   CIniFile ini;
   ini.SetPathFromSettings(m_name.c_str(), m_extension.c_str());
-  ini.WriteInt(m_section.c_str(), m_intervalValueName.c_str(), seconds);
+  if (ini.WriteInt(m_section.c_str(), m_intervalValueName.c_str(), seconds) == 1)
+    m_storedRefused = false;
 }
 
 bool CTimeout::IsTimedOut(int seconds) {

@@ -18,6 +18,9 @@ int64_t GetMonotonicMs();
 int64_t SilenceMs(int64_t thenMs, int64_t nowMs);
 inline int64_t SilenceMs(int64_t thenMs) { return SilenceMs(thenMs, GetMonotonicMs()); }
 
+// The longest interval a time-out edit takes, in seconds (4 hours).
+constexpr int kLongestTimeoutInterval = 14400;
+
 class CTimeout {
  public:
   CTimeout();
@@ -30,7 +33,8 @@ class CTimeout {
 
   // Reads the interval of the section from the device INI file (the file
   // named by the settings section "Device": its "Path" and "File Name",
-  // extension "INI"); the default when absent. Afterwards the device counts
+  // extension "INI"); the default when absent or outside 0 to
+  // kLongestTimeoutInterval (the event log names it). Afterwards the device counts
   // as silent until its first data.
   void Load(const char* section, int defaultInterval);
 
@@ -66,6 +70,9 @@ class CTimeout {
   std::string m_extension = "INI";
   uint8_t m_timedOut = 1;
   int m_interval = 15;
+  // The stored interval was refused at the load: the next set writes even
+  // the value the load put in its place.
+  bool m_storedRefused = false;
   int64_t m_lastDataMs = 0;  // monotonic milliseconds
   std::string m_intervalValueName = "Timeout Interval";
 };

@@ -12,6 +12,7 @@
 #include "foundation/SettingsStore.h"
 #include "navigation/comms/ComPort.h"
 #include "navigation/comms/SerialLine.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -136,9 +137,23 @@ int SetSerialDevice(unsigned portNumber, const std::string& path) {
   if (portNumber < 1 || portNumber > kMaxPortNumber) return 0;
   CSettingsStore store;
   const std::string entry = Format("COM%u", portNumber);
+  if (!path.empty() && !IsSerialDevicePath(path)) {
+    // Refused by name: the stored mapping stays.
+    ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                   Format("The setting \"%s\" of \"%s\" cannot hold that text (%zu bytes), which "
+                          "is no device path; it is not saved.",
+                          entry.c_str(), CComPort::kDevicesSection, path.size()));
+    return 0;
+  }
   // A null text removes the entry.
   return CSettingsStore::WriteString(CComPort::kDevicesSection, entry.c_str(),
                                      path.empty() ? nullptr : path.c_str());
+}
+
+std::string NoDevicePathText(const std::string& path) {
+  if (path.size() > kLongestDevicePath)
+    return Format("A device path is at most %zu bytes long.", kLongestDevicePath);
+  return "A device path cannot hold a line break or another control character.";
 }
 
 unsigned PortNumberForDevice(const std::string& path, const std::vector<unsigned>& inUse,

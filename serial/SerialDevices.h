@@ -43,7 +43,11 @@ std::string DescribeDeviceProblem(const std::string& path, int error);
 // The device port n maps to ("" when none) and a new mapping (an empty
 // path removes it). Returns 1 when stored.
 std::string GetSerialDevice(unsigned portNumber);
+// A path that is no device path (IsSerialDevicePath) is not stored: the
+// mapping stays, the event log names it, and the result is 0.
 int SetSerialDevice(unsigned portNumber, const std::string& path);
+// Why a path is no device path, in the words the port pages show.
+std::string NoDevicePathText(const std::string& path);
 
 // The port number a device gets when the user adds it: the number it is
 // already mapped to, when one is and that number is not among the ports in

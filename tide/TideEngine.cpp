@@ -11,6 +11,7 @@
 #include "foundation/DateTime.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/UtcOffsetText.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Text.h"
 #include "tide/LocalZone.h"
@@ -159,6 +160,17 @@ struct CTideEngine::DayTerms {
 // ---------------------------------------------------------------------------
 // Life.
 
+namespace {
+
+void NoteTideModeText(const char* entry, const std::string& stored, const char* used) {
+  ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                 Format("The setting \"%s\" of \"%s\" holds a text of %zu bytes that is no mode; "
+                        "\"%s\" is used.",
+                        entry, kTideEngineSection, stored.size(), used));
+}
+
+}  // namespace
+
 CTideEngine::CTideEngine() {
   CSettingsStore store;
   m_displayPorts = CSettingsStore::GetBool(kTideEngineSection, "DisplayPorts", 0);
@@ -166,6 +178,10 @@ CTideEngine::CTideEngine() {
   std::string dst = CSettingsStore::GetString(kTideEngineSection, "DaylightSavingMode", "Auto");
   int tzMode = tz == "Local" ? TZ_MODE_LOCAL : tz == "Port" ? TZ_MODE_PORT : TZ_MODE_UTC;
   int dstMode = dst == "Off" ? DST_MODE_OFF : dst == "On" ? DST_MODE_ON : DST_MODE_AUTO;
+  // A text the time menus never write is named; the built-in mode is used.
+  if (tz != "UTC" && tz != "Local" && tz != "Port") NoteTideModeText("TimeZoneMode", tz, "UTC");
+  if (dst != "Auto" && dst != "Off" && dst != "On")
+    NoteTideModeText("DaylightSavingMode", dst, "Auto");
   m_daylightSavingMode = dstMode;
   m_timeUTC = GetCurrentUTCTimeValue();
   SetTimeZoneMode(tzMode);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -68,6 +69,36 @@ double ReadDoubleWithin(CIniFile& ini, const char* entry, double low, double hig
                         "%.15g is used.",
                         entry, v, low, high, defaultValue));
   return defaultValue;
+}
+
+// The stored whole number when the setting takes it, else the default; a
+// stored value it does not take is named once in the event log.
+int ReadIntTaken(CIniFile& ini, const char* entry, int defaultValue, bool (*takes)(int),
+                 const char* rule) {
+  const int v = ini.GetInt(CWreckList::m_SectionTxt, entry, defaultValue);
+  if (takes(v)) return v;
+  ReportEventLog(
+      EVENTLOG_WARNING_TYPE, 0, 0,
+      Format("The wreck setting \"%s\" holds %d, %s; %d is used.", entry, v, rule, defaultValue));
+  return defaultValue;
+}
+
+// A year is kept in a short: a stored number beyond it would be cut to
+// another year.
+bool IsWreckYear(int v) { return v >= SHRT_MIN && v <= SHRT_MAX; }
+
+// A text the settings file can hold: a NUL would end it early and a line
+// break split its line. Another text is not written (the stored one stays),
+// and the event log says so.
+bool WriteWreckText(CIniFile& ini, const char* entry, const std::string& text) {
+  if (text.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) {
+    ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                   Format("The wreck setting \"%s\" cannot hold a NUL character or a line "
+                          "break; it is not saved.",
+                          entry));
+    return false;
+  }
+  return ini.WriteString(CWreckList::m_SectionTxt, entry, text.c_str()) == 1;
 }
 
 void WriteDouble(CIniFile& ini, const char* entry, double value) {
@@ -231,10 +262,13 @@ CWreckList::CWreckList() {
       ReadDoubleWithin(ini, m_LatitudeTxt, -kWreckHalfPi, kWreckHalfPi, 0.9250245035569791);
   m_dLongitude = ReadDoubleWithin(ini, m_LongitudeTxt, -kWreckPi, kWreckPi, 0.034906585039886);
   m_dRadius = ReadDoubleWithin(ini, m_RadiusTxt, 0.01, 500.0, 1.0);
-  m_nStartYear = static_cast<short>(ini.GetInt(m_SectionTxt, m_StartYearTxt, 1900));
-  m_nStopYear = static_cast<short>(ini.GetInt(m_SectionTxt, m_StopYearTxt, 2010));
+  const char* const years = "beyond a year's number";
+  m_nStartYear = static_cast<short>(ReadIntTaken(ini, m_StartYearTxt, 1900, IsWreckYear, years));
+  m_nStopYear = static_cast<short>(ReadIntTaken(ini, m_StopYearTxt, 2010, IsWreckYear, years));
   m_Name = ini.GetString(m_SectionTxt, m_NameTxt, "HMS");
   m_nMaximumDepth = ini.GetInt(m_SectionTxt, m_MaximumDepthTxt, 9999);
+  // Any number: the drawing and the plot dialog take every one (an icon mode
+  // of none draws the label alone, sizes and weights are bounded there).
   m_nIconMode = ini.GetInt(m_SectionTxt, m_IconModeTxt, 0);
   m_eSymbolSize = static_cast<SYMBOL_SIZE>(ini.GetInt(m_SectionTxt, m_SymbolSizeTxt, 2));
   m_eTextSize = static_cast<TEXT_SIZE>(ini.GetInt(m_SectionTxt, m_TextSizeTxt, 1));
@@ -436,7 +470,7 @@ void CWreckList::SaveSearchOptions() {
   WriteDouble(ini, m_RadiusTxt, m_dRadius);
   ini.WriteInt(m_SectionTxt, m_StartYearTxt, m_nStartYear);
   ini.WriteInt(m_SectionTxt, m_StopYearTxt, m_nStopYear);
-  ini.WriteString(m_SectionTxt, m_NameTxt, m_Name.c_str());
+  WriteWreckText(ini, m_NameTxt, m_Name);
   ini.WriteInt(m_SectionTxt, m_MaximumDepthTxt, m_nMaximumDepth);
 }
 
@@ -478,7 +512,7 @@ void CWreckList::SetDisplay(bool display) {
 void CWreckList::SetFileName(const char* name) {
   m_FileName = name ? name : "";
   CIniFile ini;
-  ini.WriteString(m_SectionTxt, m_FileNameTxt, m_FileName.c_str());
+  WriteWreckText(ini, m_FileNameTxt, m_FileName);
 }
 
 void CWreckList::SetDate(int month, int year) {

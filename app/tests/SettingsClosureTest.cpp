@@ -12,16 +12,32 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/FrameBars.h"
 #include "app/FrameSettings.h"
 #include "dialogs/DatabaseList.h"
+#include "foundation/AppInfo.h"
+#include "foundation/DateTime.h"
+#include "foundation/LabelFont.h"
+#include "foundation/SettingsStore.h"
+#include "instruments/Timeout.h"
+#include "navigation/comms/ComPort.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Profile.h"
+#include "platform/core/RecordingDC.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Text.h"
+#include "serial/SerialDevices.h"
+#include "testsupport/TestEnv.h"
+#include "tide/TideEngine.h"
+#include "wrecks/WreckList.h"
 
 namespace {
 
@@ -169,10 +185,15 @@ class SettingsNotes {
   ~SettingsNotes() { eventlog::SetHookForTest({}); }
   // The reports that name the setting, and forgets every report.
   int Naming(const char* name) {
+    const int n = Count(name);
+    m_texts.clear();
+    return n;
+  }
+  // The reports that name the setting, all kept.
+  int Count(const char* name) const {
     int n = 0;
     for (const std::string& t : m_texts)
       if (t.find('"' + std::string(name) + '"') != std::string::npos) ++n;
-    m_texts.clear();
     return n;
   }
 
@@ -377,5 +398,330 @@ TEST(SettingsClosure, EveryTextComesBack) {
     EXPECT_EQ(next.waypointDB, text) << what;
     EXPECT_EQ(next.logDB, text) << what;
     EXPECT_EQ(next.vesselName, text) << what;
+  }
+}
+
+// A text holding NUL cannot be stored whole: the save leaves the stored text
+// and names the setting; everything after the NUL never reaches the file.
+TEST(SettingsClosure, ATextHoldingNulIsRefusedByName) {
+  SettingsNotes notes;
+  tagFrameSettings first;
+  first.waypointDB = "Kept";
+  first.vesselName = "Kept name";
+  first.installPath = "C:\\";
+  for (const std::string& text :
+       {std::string("\0", 1), std::string("Wpts\0.wdb", 9), std::string("a\0\0z", 4),
+        std::string(1000, 'W') + std::string("\0", 1)}) {
+    const std::string what = "NUL at " + std::to_string(text.find('\0'));
+    SettingsAfterRestart(first);
+    tagFrameSettings saved;
+    saved.waypointDB = text;
+    EXPECT_EQ(SettingsAfterRestart(saved).waypointDB, "Kept") << what;
+    EXPECT_EQ(notes.Naming("Waypoint DB"), 1) << what;
+    SettingsAfterRestart(first);
+    saved = tagFrameSettings();
+    saved.vesselName = text;
+    EXPECT_EQ(SettingsAfterRestart(saved).vesselName, "Kept name") << what;
+    EXPECT_EQ(notes.Naming("Vessel Name"), 1) << what;
+  }
+  // The install path keeps its first three characters: a NUL among them is
+  // refused, one after them is never stored.
+  for (auto [text, want, named] : {std::tuple{std::string("D:\0", 3), std::string("C:\\"), 1},
+                                   std::tuple{std::string("D:\\\0x", 5), std::string("D:\\"), 0}}) {
+    SettingsAfterRestart(first);
+    tagFrameSettings saved;
+    saved.installPath = text;
+    EXPECT_EQ(SettingsAfterRestart(saved).installPath, want);
+    EXPECT_EQ(notes.Naming("Install Path"), named);
+  }
+}
+
+// The clock's date formats are the four of the date list, "%d/%m/%Y" (0),
+// "%d %b %Y" (1), "%d %B %Y" (2) and "%m\%d\%Y" (4); its time formats the
+// three of the time list (0 to 2) with or without colons (the value 4
+// added). Another stored value reads as 1 and is named once while it stays.
+TEST(SettingsClosure, EveryClockFormatIsTakenOrReplacedByItsDefault) {
+  SettingsNotes notes;
+  const std::set<int> dates = {0, 1, 2, 4}, times = {0, 1, 2, 4, 5, 6};
+  std::set<int> values(std::begin(kSettingsInts), std::end(kSettingsInts));
+  values.insert({5, 6, 9, 12, 16, 20, 21, 32, 0x7FFFFFFB});
+  for (int v : values) {
+    const std::string what = std::to_string(v);
+    WriteProfileInt("Clock", "Date", v);
+    WriteProfileInt("Clock", "Time", v);
+    const bool date = dates.count(v) != 0, time = times.count(v) != 0;
+    EXPECT_EQ(GetClockDateFormat(), date ? v : 1) << what;
+    EXPECT_EQ(GetClockTimeFormat(), time ? v : 1) << what;
+    // Read again, also after another setting changed: not named again.
+    WriteProfileInt("Settings", "Restore Options", v);
+    EXPECT_EQ(GetClockDateFormat(), date ? v : 1) << what;
+    EXPECT_EQ(GetClockTimeFormat(), time ? v : 1) << what;
+    EXPECT_EQ(notes.Count("Date"), date ? 0 : 1) << what;
+    EXPECT_EQ(notes.Naming("Time"), time ? 0 : 1) << what;
+    // The status bar's UTC time and the dates in the user's format: a text
+    // of the format's own length.
+    std::string timeText, dateText;
+    UtcPaneTexts(true, DayOfYearToTimeValue(200, 2024, 3723.004), &timeText, &dateText);
+    // "HH:MM", "HH:MM:SS " or "HH:MM:SS.mmm ", less the colons without them.
+    const int t = GetClockTimeFormat() & ~4;
+    const size_t colons = (GetClockTimeFormat() & 4) ? (t == 0 ? 1 : 2) : 0;
+    const size_t timeLength = (t == 0 ? 5 : t == 1 ? 9 : 13) - colons;
+    EXPECT_EQ(timeText.size(), timeLength + 4) << what << " " << timeText;
+    EXPECT_FALSE(FormatDate(18, 7, 2024, 16).empty()) << what;
+  }
+}
+
+// The folders the program keeps ("Paths"): any text a folder's path can be,
+// at most the system's longest path (4095 bytes) and without a control
+// character, which would end the path (NUL) or split a settings file's line.
+// Another text is refused by the save and read as the built-in folder.
+TEST(SettingsClosure, EveryFolderPathIsTakenOrReplacedByTheBuiltInFolder) {
+  SettingsNotes notes;
+  const std::string base = testenv::MakeDir("folders");
+  const std::string builtIn = GetAppDataFolder() + "WorkArea/";
+  std::vector<std::string> texts = {base + "Work Area/",
+                                    base + "\xC2\xAB" + "Anna" + "\xC2\xBB/",
+                                    base + "\xC2\xB6\xC5\x81/",
+                                    base + "\xF0\x9F\x9A\xA2",
+                                    base + "a\nb/",
+                                    base + "a\r\nb/",
+                                    base + "\t/",
+                                    "/" + std::string(kLongestFolderPath - 1, 'W'),
+                                    "/" + std::string(kLongestFolderPath, 'W'),
+                                    std::string(100000, 'W')};
+  for (int b = 1; b < 256; ++b) texts.push_back(base + "a" + std::string(1, char(b)) + "z/");
+  for (const std::string& text : texts) {
+    const std::string what = "path of " + std::to_string(text.size()) + " bytes, byte " +
+                             std::to_string(unsigned(uint8_t(text[text.size() - 3])));
+    bool legal = text.size() <= 4095;
+    for (char c : text) legal &= uint8_t(c) >= 0x20 && uint8_t(c) != 0x7F;
+    // The save: a legal text is stored, another leaves what was stored.
+    WritePathsFolder(base.c_str(), "WorkArea");
+    WritePathsFolder(text.c_str(), "WorkArea");
+    EXPECT_EQ(notes.Naming("WorkArea"), legal ? 0 : 1) << what;
+    EXPECT_EQ(GetWorkAreaFolder(), legal ? text : base) << what;
+    // The load of a text stored otherwise: the built-in folder, named once.
+    WriteProfileString("Paths", "WorkArea", text.c_str());
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_EQ(GetWorkAreaFolder(), legal ? text : builtIn) << what;
+      EXPECT_EQ(notes.Naming("WorkArea"), legal || again ? 0 : 1) << what;
+    }
+    // The folder is made (a backslash is a separator, as in the stored
+    // paths of old).
+    if (legal && text.size() < 255 + base.size()) {
+      EXPECT_TRUE(std::filesystem::is_directory(text::NormalizeSeparators(text))) << what;
+    }
+  }
+}
+
+// A port's device ("Serial Devices", "COMn"): any path of at most 4095
+// bytes without a control character. The save refuses another one by name
+// and keeps the mapping; one stored otherwise maps the port to no device and
+// is named once.
+TEST(SettingsClosure, EverySerialDeviceNameIsTakenOrRefusedByName) {
+  SettingsNotes notes;
+  std::vector<std::string> texts = {"/dev/ttyUSB0",
+                                    "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
+                                    "ttyS1",
+                                    "/dev/tty\nS1",
+                                    "/dev/ttyS1\r",
+                                    "/dev/ttyS1\r\n",
+                                    std::string("/dev/ttyS1\0/dev/ttyS2", 21),
+                                    std::string("\0", 1),
+                                    "/dev/\xC2\xAB\xC2\xBB\xC2\xB6",
+                                    "/dev/\xC5\x81",
+                                    "/" + std::string(4094, 'd'),
+                                    "/" + std::string(4095, 'd'),
+                                    std::string(100000, 'd')};
+  for (int b = 1; b < 256; ++b) texts.push_back("/dev/a" + std::string(1, char(b)) + "z");
+  int n = 0;
+  for (const std::string& text : texts) {
+    const std::string what =
+        "device of " + std::to_string(text.size()) + " bytes, number " + std::to_string(n++);
+    bool legal = text.size() <= 4095;
+    for (char c : text) legal &= uint8_t(c) >= 0x20 && uint8_t(c) != 0x7F;
+    ASSERT_EQ(SetSerialDevice(5, "/dev/ttyS4"), 1);
+    EXPECT_EQ(SetSerialDevice(5, text), legal ? 1 : 0) << what;
+    EXPECT_EQ(notes.Naming("COM5"), legal ? 0 : 1) << what;
+    EXPECT_EQ(GetComPortDevice(5), legal ? text : "/dev/ttyS4") << what;
+    // Stored by another hand: no device, named once however often read.
+    CSettingsStore store;
+    if (CSettingsStore::WriteString(CComPort::kDevicesSection, "COM6", text) == 1) {
+      const std::string stored = CSettingsStore::GetString(CComPort::kDevicesSection, "COM6", "");
+      const bool storedLegal = stored.empty() || IsSerialDevicePath(stored);
+      for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(GetComPortDevice(6), storedLegal ? stored : "") << what;
+        EXPECT_EQ(notes.Naming("COM6"), storedLegal || again ? 0 : 1) << what;
+      }
+      // The port number chooser finds the port of that device, or a free one.
+      EXPECT_NE(PortNumberForDevice(text, {}, nullptr), 0u) << what;
+    }
+  }
+}
+
+// The time-outs the program reads from its settings: a port's no-data
+// timeout, an edit of 3 digits (0 to 999 seconds, 15 built in); a device's
+// time-out and a target time-out, edits of 0 to 4 hours (14400 seconds).
+// Each is set through its own setter, saved, and read by a fresh object.
+TEST(SettingsClosure, EveryTimeoutIsTakenOrReplacedByItsDefault) {
+  SettingsNotes notes;
+  std::vector<int> values(std::begin(kSettingsInts), std::end(kSettingsInts));
+  values.insert(values.end(), {998, 14399});
+  for (int v : values) {
+    const std::string what = std::to_string(v);
+    {
+      CComPort port;
+      port.LoadSettings("COM07");
+      port.SetPortNumber(7);
+      port.SetTimeoutInterval(v);
+      port.SaveSettings();
+    }
+    notes.Naming("TimeoutInterval");  // the value stored before, read by the load above
+    const bool portLegal = v >= 0 && v <= 999;
+    CComPort next;
+    next.LoadSettings("COM07");
+    EXPECT_EQ(next.GetTimeoutInterval(), portLegal ? unsigned(v) : 15u) << what;
+    EXPECT_EQ(notes.Naming("TimeoutInterval"), portLegal ? 0 : 1) << what;
+
+    for (auto [section, fallback] : {std::pair{"GPS", 15}, std::pair{"AIS", 300}}) {
+      {
+        CTimeout timeout;
+        timeout.Load(section, fallback);
+        timeout.SetTimeoutInterval(v);
+      }
+      const bool legal = v >= 0 && v <= 14400;
+      CTimeout read;
+      read.Load(section, fallback);
+      EXPECT_EQ(read.GetTimeoutInterval(), legal ? v : fallback) << section << " " << what;
+      EXPECT_EQ(notes.Naming("Timeout Interval"), legal ? 0 : 1) << section << " " << what;
+      // Taken by the time-out: a device silent since the load is timed out
+      // once the interval has passed, never before the load's own instant.
+      read.ForceTimeout();
+      EXPECT_TRUE(read.CheckTimeout()) << section << " " << what;
+      read.MarkData();
+      EXPECT_LE(SilenceMs(read.GetLastDataMs()), 60000) << section << " " << what;
+      // Setting the default after a refused value stores it.
+      if (!legal) {
+        read.SetTimeoutInterval(fallback);
+        CTimeout again;
+        again.Load(section, fallback);
+        EXPECT_EQ(notes.Naming("Timeout Interval"), 0) << section << " " << what;
+      }
+    }
+  }
+}
+
+// The wreck list's settings: the date search's years are kept as shorts
+// (every short comes back; a stored number beyond one is named and gives
+// way to 1900 and 2010); the plot settings take every number, as the
+// drawing bounds what it does not know; the name search text takes any text
+// the settings file can hold and refuses NUL and line breaks by name.
+TEST(SettingsClosure, EveryWreckListValueIsTakenOrReplacedByItsDefault) {
+  SettingsNotes notes;
+  for (int v : kSettingsInts) {
+    const std::string what = std::to_string(v);
+    const bool isShort = v >= SHRT_MIN && v <= SHRT_MAX;
+    {
+      CWreckList list;
+      if (isShort) {
+        list.SetStartYear(short(v));
+        list.SetStopYear(short(v));
+      }
+      list.SetMaximumDepth(v);
+      list.SaveSearchOptions();
+      list.SetIconMode(v);
+      list.SetSymbolSize(SYMBOL_SIZE(v));
+      list.SetTextSize(TEXT_SIZE(v));
+      list.SetFontWeight(v);
+      list.SetLabelMode(LABEL_MODE(v));
+      list.SetTextColour(unsigned(v));
+    }
+    if (!isShort) {
+      // Stored by another hand: a short cannot hold it.
+      CIniFile ini;
+      ini.WriteInt(CWreckList::m_SectionTxt, CWreckList::m_StartYearTxt, v);
+      ini.WriteInt(CWreckList::m_SectionTxt, CWreckList::m_StopYearTxt, v);
+    }
+    notes.Naming(CWreckList::m_StartYearTxt);
+    CWreckList next;
+    EXPECT_EQ(next.GetStartYear(), isShort ? v : 1900) << what;
+    EXPECT_EQ(next.GetStopYear(), isShort ? v : 2010) << what;
+    EXPECT_EQ(notes.Naming(CWreckList::m_StartYearTxt), isShort ? 0 : 1) << what;
+    EXPECT_EQ(next.GetMaximumDepth(), v) << what;
+    EXPECT_EQ(next.GetIconMode(), v) << what;
+    EXPECT_EQ(int(next.GetSymbolSize()), v) << what;
+    EXPECT_EQ(int(next.GetTextSize()), v) << what;
+    EXPECT_EQ(next.GetFontWeight(), v) << what;
+    EXPECT_EQ(int(next.GetLabelMode()), v) << what;
+    EXPECT_EQ(unsigned(next.GetTextColour()), unsigned(v)) << what;
+    // The label as the chart draws it: the label alone or nothing for a
+    // mode of none, the sizes and the weight within the font's.
+    RecordingDC dc;
+    DrawChartLabel(&dc, 100, 100, "Anna", COLORREF(next.GetTextColour()), int(next.GetLabelMode()),
+                   int(next.GetTextSize()), next.GetFontWeight(), int(next.GetSymbolSize()), 0);
+    EXPECT_EQ(dc.Of(DCOp::TextOut).size(), v >= 1 && v <= 5 ? 1u : 0u) << what;
+  }
+  std::vector<std::string> names = {"\n",
+                                    "\r",
+                                    "HMS\r\nAnna",
+                                    std::string("HMS\0Anna", 8),
+                                    std::string(100000, 'W'),
+                                    "\xC2\xAB\xC2\xBB\xC2\xB6\xC5\x81"};
+  for (int b = 1; b < 256; ++b) names.push_back("a" + std::string(1, char(b)) + "z");
+  for (const std::string& name : names) {
+    const std::string what = "name of " + std::to_string(name.size()) + " bytes, byte " +
+                             std::to_string(unsigned(uint8_t(name[name.size() > 1 ? 1 : 0])));
+    std::string held;
+    {
+      CWreckList list;
+      list.SetName("Kept");
+      list.SaveSearchOptions();
+      list.SetName(name.c_str());  // a NUL ends the setter's text
+      held = list.GetName();
+      list.SaveSearchOptions();
+    }
+    const bool legal = held.find_first_of("\r\n") == std::string::npos;
+    EXPECT_EQ(notes.Naming(CWreckList::m_NameTxt), legal ? 0 : 1) << what;
+    EXPECT_EQ(CWreckList().GetName(), legal ? held : "Kept") << what;
+  }
+}
+
+// The tide engine's time menus store "UTC", "Local" or "Port" and "Auto",
+// "Off" or "On"; another text reads as the built-in mode and is named.
+TEST(SettingsClosure, EveryTideTimeModeIsTakenOrNamed) {
+  SettingsNotes notes;
+  const std::vector<std::string> texts = {"UTC",
+                                          "Local",
+                                          "Port",
+                                          "Auto",
+                                          "Off",
+                                          "On",
+                                          "",
+                                          "utc",
+                                          "Local\n",
+                                          "On\r",
+                                          std::string("Port\0", 5),
+                                          "\xC2\xAB"
+                                          "UTC"
+                                          "\xC2\xBB",
+                                          std::string(100000, 'U')};
+  for (const std::string& text : texts) {
+    for (bool zoneEntry : {true, false}) {
+      CSettingsStore store;
+      const char* const entry = zoneEntry ? "TimeZoneMode" : "DaylightSavingMode";
+      CSettingsStore::WriteString("Tides", "TimeZoneMode", zoneEntry ? text.c_str() : "UTC");
+      CSettingsStore::WriteString("Tides", "DaylightSavingMode", zoneEntry ? "Auto" : text.c_str());
+      const std::string stored = CSettingsStore::GetString("Tides", entry, "");
+      const std::set<std::string> modes = zoneEntry ? std::set<std::string>{"UTC", "Local", "Port"}
+                                                    : std::set<std::string>{"Auto", "Off", "On"};
+      CTideEngine engine;
+      if (zoneEntry) {
+        EXPECT_EQ(engine.GetTimeZoneMode(), stored == "Local"  ? TZ_MODE_LOCAL
+                                            : stored == "Port" ? TZ_MODE_PORT
+                                                               : TZ_MODE_UTC)
+            << text.size();
+      }
+      EXPECT_EQ(notes.Naming(entry), modes.count(stored) ? 0 : 1) << entry << " " << text.size();
+    }
   }
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <system_error>
 
 #include "foundation/DateTime.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr unsigned kMaxPortNumber = 99;
+// The longest no-data timeout the timeout edit takes (3 digits), in seconds.
+constexpr unsigned kLongestPortTimeout = 999;
 // The writer looks for a close or the port's end at least this often while
 // it waits for room in the driver's output buffer.
 constexpr int kWriteSliceMs = 50;
@@ -102,7 +105,15 @@ void CComPort::LoadSettings(const char* section) {
   const unsigned ignoreTerm =
       static_cast<unsigned>(CSettingsStore::GetInt(s, "Ignore Term Char", 1));
   const unsigned singleChar = static_cast<unsigned>(CSettingsStore::GetInt(s, "Single Char", 0));
-  const unsigned timeout = static_cast<unsigned>(CSettingsStore::GetInt(s, "TimeoutInterval", 15));
+  unsigned timeout = static_cast<unsigned>(CSettingsStore::GetInt(s, "TimeoutInterval", 15));
+  // The timeout edit takes 3 digits; another stored value is not used.
+  if (timeout > kLongestPortTimeout) {
+    ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                   Format("The setting \"TimeoutInterval\" of \"%s\" holds %d, outside 0 to %u "
+                          "seconds; it is not used.",
+                          s, static_cast<int>(timeout), kLongestPortTimeout));
+    timeout = 15;
+  }
   const unsigned mapping = CSettingsStore::GetUInt(s, "Mapping", 0);
   {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -802,11 +813,30 @@ bool CComPort::IsReceiveRingFull() {
 // ---------------------------------------------------------------------------
 // Port numbers and devices
 
+bool IsSerialDevicePath(const std::string& path) {
+  if (path.empty() || path.size() > kLongestDevicePath) return false;
+  return std::none_of(path.begin(), path.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
 std::string GetComPortDevice(unsigned portNumber) {
   if (portNumber == 0) return std::string();
   CSettingsStore store;
-  return CSettingsStore::GetString(CComPort::kDevicesSection, DeviceEntry(portNumber).c_str(),
-                                   nullptr);
+  const std::string entry = DeviceEntry(portNumber);
+  std::string device = CSettingsStore::GetString(CComPort::kDevicesSection, entry.c_str(), nullptr);
+  if (device.empty() || IsSerialDevicePath(device)) return device;
+  // Named once for each stored text, however often the map is read.
+  static std::mutex notedLock;
+  static std::set<std::string> noted;
+  std::lock_guard<std::mutex> guard(notedLock);
+  if (noted.insert(entry + '=' + device).second)
+    ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                   Format("The setting \"%s\" of \"%s\" holds no device path (%zu bytes); it is "
+                          "not used.",
+                          entry.c_str(), CComPort::kDevicesSection, device.size()));
+  return std::string();
 }
 
 namespace {
@@ -816,9 +846,7 @@ namespace {
 std::vector<std::string> UpdateDeviceMap(int* added) {
   CSettingsStore store;
   std::vector<std::string> mapped(kMaxPortNumber + 1);
-  for (unsigned n = 1; n <= kMaxPortNumber; ++n)
-    mapped[n] =
-        CSettingsStore::GetString(CComPort::kDevicesSection, DeviceEntry(n).c_str(), nullptr);
+  for (unsigned n = 1; n <= kMaxPortNumber; ++n) mapped[n] = GetComPortDevice(n);
   unsigned next = 1;
   for (const std::string& device : serialline::FindSerialDevices()) {
     if (std::find(mapped.begin() + 1, mapped.end(), device) != mapped.end()) continue;

@@ -309,7 +309,13 @@ void EnumerateComPorts(std::vector<unsigned>& ports);
 // 1 when port n is present, else 0.
 int ComPortExists(unsigned portNumber);
 
-// The device path port n maps to ("" when none).
+// A path a port may map to: not empty, at most kLongestDevicePath bytes (the
+// system's longest path), no control character (a NUL would end it early, a
+// line break split the settings file's line).
+constexpr size_t kLongestDevicePath = 4095;
+bool IsSerialDevicePath(const std::string& path);
+// The device path port n maps to ("" when none); a stored text that is no
+// such path maps to none, and the event log names it once.
 std::string GetComPortDevice(unsigned portNumber);
 // Gives every serial device of the machine (serialline::FindSerialDevices)
 // that no port maps to yet the lowest free port number, so that the

@@ -393,6 +393,11 @@ void CRS232Form::OnDeviceChosen() {
     m_device->Fill(before);
     return;
   }
+  if (!IsSerialDevicePath(path)) {
+    m_device->Fill(before);
+    ShowDeviceNote(NoDevicePathText(path));
+    return;
+  }
   // Two ports on one device would lock each other out.
   for (int i = 0; m_pPorts && i < m_pPorts->GetSize(); ++i) {
     CComPort* other = m_pPorts->GetAt(i);
@@ -679,6 +684,10 @@ void CAddPortDlg::OnOK() {
   const std::string path = m_device->GetPath();
   if (path.empty()) {
     ErrorMessageBox("Choose or type a device.", this, 0x300010);
+    return;
+  }
+  if (!IsSerialDevicePath(path)) {
+    ErrorMessageBox(NoDevicePathText(path), this, 0x300010);
     return;
   }
   std::vector<unsigned> inUse;

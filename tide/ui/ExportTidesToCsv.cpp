@@ -22,6 +22,7 @@
 #include "controls/ProgressBar.h"
 #include "foundation/AppInfo.h"
 #include "foundation/SettingsStore.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/MessageBoxStyles.h"
 #include "platform/core/Text.h"
 #include "tide/TideEngine.h"
@@ -44,6 +45,10 @@ const char* const CExportTidesToCsv::m_MultiplePortsTxt = "Multiple Ports";
 
 namespace {
 
+// The years a date picker shows.
+constexpr int kExportFirstYear = 1752;
+constexpr int kExportLastYear = 9999;
+
 template <class T>
 T* Named(T* w, int id) {
   SetControlId(w, id);
@@ -52,6 +57,27 @@ T* Named(T* w, int id) {
 
 // A clock record at a day of year, year and seconds of the day (a day
 // outside the year becomes 1 January).
+// The stored number when the dialog's field or choice can hold it, else the
+// default; a stored number it cannot hold is named in the event log.
+int ExportSettingInt(const char* entry, int defaultValue, int low, int high) {
+  const int v = CSettingsStore::GetInt(CExportTidesToCsv::m_SectionTxt, entry, defaultValue);
+  if (v >= low && v <= high) return v;
+  ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                 Format("The setting \"%s\" of \"%s\" holds %d, outside %d to %d; %d is used.",
+                        entry, CExportTidesToCsv::m_SectionTxt, v, low, high, defaultValue));
+  return defaultValue;
+}
+
+// Seconds of a day, 0 up to 86400, as the pickers set them.
+double ExportSettingSeconds(const char* entry) {
+  const double v = CSettingsStore::GetDouble(CExportTidesToCsv::m_SectionTxt, entry, 0.0);
+  if (v >= 0 && v < 86400) return v;
+  ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                 Format("The setting \"%s\" of \"%s\" holds %.17g, not a time of day; 0 is used.",
+                        entry, CExportTidesToCsv::m_SectionTxt, v));
+  return 0.0;
+}
+
 void SetClock(DateTimeDef* c, int dayOfYear, int year, double seconds) {
   if (dayOfYear < 1 || dayOfYear > GetDaysInYear(year)) dayOfYear = 1;
   int day = 0;
@@ -186,28 +212,39 @@ bool CExportTidesToCsv::OnInitDialog() {
   m_pPortBar->hide();
   const char* S = m_SectionTxt;
   m_path = CSettingsStore::GetString(S, m_PathTxt, GetAppFolder().c_str());
+  if (!IsFolderPathText(m_path)) {
+    ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
+                   Format("The setting \"%s\" of \"%s\" holds no folder path (%zu bytes); the "
+                          "program's folder is used.",
+                          m_PathTxt, S, m_path.size()));
+    m_path = GetAppFolder();
+  }
   m_pPathText->setText(QString::fromStdString(m_path));
   m_pSetPath->SetPath(m_path);
   SetFileNameFromPort();
   const int year =
       m_pEngine && m_pEngine->GetYear() ? m_pEngine->GetYear() : GetLocalDateTime().year;
+  // The years the date pickers show (1752 to 9999); a day outside its year
+  // is 1 January (SetClock).
   const int startDay = CSettingsStore::GetInt(S, m_StartDayTxt, 1);
-  const int startYear = CSettingsStore::GetInt(S, m_StartYearTxt, year);
-  const double startSeconds = CSettingsStore::GetDouble(S, m_StartSecondsTxt, 0.0);
+  const int startYear = ExportSettingInt(m_StartYearTxt, year, kExportFirstYear, kExportLastYear);
+  const double startSeconds = ExportSettingSeconds(m_StartSecondsTxt);
   const int stopDay = CSettingsStore::GetInt(S, m_StopDayTxt, startDay);
-  const int stopYear = CSettingsStore::GetInt(S, m_StopYearTxt, startYear);
-  const double stopSeconds = CSettingsStore::GetDouble(S, m_StopSecondsTxt, 0.0);
+  const int stopYear =
+      ExportSettingInt(m_StopYearTxt, startYear, kExportFirstYear, kExportLastYear);
+  const double stopSeconds = ExportSettingSeconds(m_StopSecondsTxt);
   SetClock(&m_start, startDay, startYear, startSeconds);
   SetClock(&m_stop, stopDay, stopYear, stopSeconds);
   m_pStartDate->SetClock(&m_start);
   m_pStopDate->SetClock(&m_stop);
-  m_nInterval = CSettingsStore::GetInt(S, m_IntervalTxt, 15);
+  // The interval field: 1 minute to a day.
+  m_nInterval = ExportSettingInt(m_IntervalTxt, 15, 1, 1440);
   m_pInterval->SetInteger(m_nInterval);
   m_pDateShort->setText(
       QString::fromStdString(FormatDayOfYear(m_start.dayOfYear, m_start.year, 0)));
   m_pDateLong->setText(QString::fromStdString(FormatDayOfYear(m_start.dayOfYear, m_start.year, 1)));
-  SetDateMode(CSettingsStore::GetInt(S, m_DateModeTxt, 3));
-  SetTimeMode(CSettingsStore::GetInt(S, m_TimeModeTxt, 0));
+  SetDateMode(ExportSettingInt(m_DateModeTxt, 3, 0, 3));  // the four date radios
+  SetTimeMode(ExportSettingInt(m_TimeModeTxt, 0, 0, 1));  // seconds or HH:MM
   m_bMultiple = CSettingsStore::GetInt(S, m_MultiplePortsTxt, 0) == 1;
   (m_bMultiple ? m_pMultiple : m_pSingle)->setChecked(true);
   ApplyPortMode();

@@ -253,6 +253,36 @@ TEST_F(DeviceFieldTest, PathThatDoesNotExistLeavesThePortOffWithTheReason) {
   ports.StopThreads();
 }
 
+// A path no device can have (a control character, more than the system's
+// longest path) is refused in words on the page: the port keeps its device.
+TEST_F(DeviceFieldTest, APathNoDeviceCanHaveIsRefusedInWords) {
+  auto first = Port(1, "ttyA");
+  CComArray ports;
+  std::mutex lock;
+  CQueueMessageTarget target;
+  ports.StartThreads(&target, &lock);
+  std::vector<std::string> notes;
+  serialtest::OnNextModal([&](QWidget* w) {
+    QWidget* page = PageOf(w, 1, nullptr, nullptr);
+    ASSERT_NE(page, nullptr);
+    for (const std::string& path : {std::string("/dev/tty\tS0"), std::string("/dev/tty\x1BS0"),
+                                    "/" + std::string(5000, 'd')}) {
+      TypeDevice(page, path);
+      notes.push_back(Find<QLabel>(page, CRS232Form::kDeviceNoteId)->text().toStdString());
+      EXPECT_EQ(GetSerialDevice(1), first->Link());
+    }
+    qttest::SaveScreenshot(w, "DeviceFieldNoPath");
+    static_cast<QDialog*>(w)->reject();
+  });
+  RS232Setup(&ports, 0x9F, 0);
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "A device path cannot hold a line break or another control character.",
+                       "A device path cannot hold a line break or another control character.",
+                       "A device path is at most 4095 bytes long."}));
+  EXPECT_EQ(GetSerialDevice(1), first->Link());
+  ports.StopThreads();
+}
+
 TEST_F(DeviceFieldTest, AddPortGivesADeviceItsNumberAndGoesOnInTheSheet) {
   auto first = Port(1, "ttyOne");
   // Every other number has a device that is not there, so that the set holds

@@ -6,12 +6,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "controls/EditReal.h"
 #include "controls/ListCtrl.h"
 #include "foundation/AppInfo.h"
 #include "foundation/SettingsStore.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Text.h"
 #include "testsupport/qt/QtTestSupport.h"
 #include "tide/TideEngine.h"
@@ -108,6 +113,72 @@ TEST_F(ExportTidesToCsvTest, DefaultsAndSettingsRoundTrip) {
   EXPECT_TRUE(again.m_pHiLow->isChecked());
   EXPECT_FALSE(again.m_pCsv->isChecked());
   EXPECT_TRUE(again.m_pMultiple->isChecked());
+}
+
+// Every stored number the dialog reads, over the whole int (and double)
+// range: one its field or choice can hold is shown, another gives way to the
+// default and is named once in the event log. The choices: four date radios
+// (0 to 3, 3 built in), two time radios (0 to 1, 0), an interval of 1 to
+// 1440 minutes (a day, 15), the date pickers' years 1752 to 9999 (the
+// engine's year) and a time of day from 0 up to 86400 seconds (0).
+TEST_F(ExportTidesToCsvTest, EveryStoredValueIsTakenOrReplacedByItsDefault) {
+  const char* S = CExportTidesToCsv::m_SectionTxt;
+  std::vector<std::string> notes;
+  eventlog::SetHookForTest([&](const EventLogReport& r) { notes.push_back(r.text); });
+  const auto naming = [&](const char* entry) {
+    int n = 0;
+    for (const std::string& t : notes)
+      if (t.find('"' + std::string(entry) + '"') != std::string::npos) ++n;
+    notes.clear();
+    return n;
+  };
+  struct Row {
+    const char* entry;
+    int low, high, fallback;
+    std::function<int(const QuietExport&)> got;
+  };
+  const Row rows[] = {
+      {"Date Mode", 0, 3, 3, [](const QuietExport& d) { return d.m_nDateMode; }},
+      {"Time Mode", 0, 1, 0, [](const QuietExport& d) { return d.m_nTimeMode; }},
+      {"Interval", 1, 1440, 15, [](const QuietExport& d) { return d.m_pInterval->GetInteger(); }},
+      {"Start Year", 1752, 9999, kYear, [](const QuietExport& d) { return d.m_start.year; }},
+  };
+  const int values[] = {INT_MIN, -65536, -1,   0,    1,     2,     3,     4,      1440,
+                        1441,    1751,   1752, 9999, 10000, 65535, 99999, 100000, INT_MAX};
+  for (const Row& row : rows) {
+    for (int v : values) {
+      CSettingsStore::WriteInt(S, row.entry, v);
+      CSettingsStore::WriteInt(S, "Stop Year", kYear);
+      QuietExport dlg;
+      dlg.SetData(&engine);
+      dlg.OnInitDialog();
+      const bool legal = v >= row.low && v <= row.high;
+      EXPECT_EQ(row.got(dlg), legal ? v : row.fallback) << row.entry << " " << v;
+      EXPECT_EQ(naming(row.entry), legal ? 0 : 1) << row.entry << " " << v;
+      CSettingsStore::WriteInt(S, row.entry, row.fallback);
+    }
+  }
+  const double seconds[] = {0.0,   -0.0,    5e-324,   1.5,          86399.999, 86400.0,  -1.0,
+                            1e300, DBL_MAX, -DBL_MAX, std::nan(""), HUGE_VAL,  -HUGE_VAL};
+  for (double v : seconds) {
+    CSettingsStore::WriteDouble(S, "Stop Seconds", v);
+    QuietExport dlg;
+    dlg.SetData(&engine);
+    dlg.OnInitDialog();
+    const bool legal = v >= 0 && v < 86400;
+    EXPECT_DOUBLE_EQ(dlg.m_stop.secondsOfDay, legal ? v : 0.0) << v;
+    EXPECT_EQ(naming("Stop Seconds"), legal ? 0 : 1) << v;
+  }
+  // A folder text holding a line break gives way to the program's folder.
+  CSettingsStore::WriteString(S, "Path", "/tmp/a\nb/");
+  if (CSettingsStore::GetString(S, "Path", "") == "/tmp/a\nb/") {
+    QuietExport dlg;
+    dlg.SetData(&engine);
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.m_path, GetAppFolder());
+    EXPECT_EQ(naming("Path"), 1);
+  }
+  eventlog::SetHookForTest({});
 }
 
 TEST_F(ExportTidesToCsvTest, SingleAndTickedPortsAndTheQuestion) {
