@@ -228,20 +228,23 @@ bool IsFolderPathText(const std::string& path) {
   return true;
 }
 
+void ReportStoredTextOnce(const std::string& key, const std::string& text,
+                          const std::string& message) {
+  static std::mutex notedLock;
+  static std::set<std::string> noted;
+  std::lock_guard<std::mutex> guard(notedLock);
+  if (noted.insert(key + '=' + text).second) ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0, message);
+}
+
 std::string GetPathsFolder(const char* name) {
   const std::string n = name ? name : "";
   const std::string def = GetAppDataFolder() + n + "/";
   std::string folder = GetProfileString("Paths", n.c_str(), def.c_str());
   if (!IsFolderPathText(folder)) {
-    // Named once for each stored text, however often the folder is asked for.
-    static std::mutex notedLock;
-    static std::set<std::string> noted;
-    std::lock_guard<std::mutex> guard(notedLock);
-    if (noted.insert(n + '=' + folder).second)
-      ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
-                     Format("The setting \"%s\" of \"Paths\" holds no folder path (%zu bytes); "
-                            "%s is used.",
-                            n.c_str(), folder.size(), def.c_str()));
+    ReportStoredTextOnce("Paths\\" + n, folder,
+                         Format("The setting \"%s\" of \"Paths\" holds no folder path (%zu bytes); "
+                                "%s is used.",
+                                n.c_str(), folder.size(), def.c_str()));
     folder = def;
   }
   if (!folder.empty()) {

@@ -67,6 +67,11 @@ std::string GetSystemDriveRoot();
 // line break split a settings file's line).
 constexpr size_t kLongestFolderPath = 4095;
 bool IsFolderPathText(const std::string& path);
+// Writes message to the event log as a warning the first time the setting
+// (key) is found holding that stored text in this run, however often it is
+// read.
+void ReportStoredTextOnce(const std::string& key, const std::string& text,
+                          const std::string& message);
 // Profile "Paths"/<name>, default <application data folder><name>/, created;
 // a stored text that is no folder path gives the default, and the event log
 // names it once.

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <set>
 #include <system_error>
 
+#include "foundation/AppInfo.h"
 #include "foundation/DateTime.h"
 #include "foundation/SettingsStore.h"
 #include "navigation/comms/ComsThread.h"
@@ -814,11 +814,8 @@ bool CComPort::IsReceiveRingFull() {
 // Port numbers and devices
 
 bool IsSerialDevicePath(const std::string& path) {
-  if (path.empty() || path.size() > kLongestDevicePath) return false;
-  return std::none_of(path.begin(), path.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || b == 0x7F;
-  });
+  static_assert(kLongestDevicePath == kLongestFolderPath);
+  return !path.empty() && IsFolderPathText(path);
 }
 
 std::string GetComPortDevice(unsigned portNumber) {
@@ -827,15 +824,10 @@ std::string GetComPortDevice(unsigned portNumber) {
   const std::string entry = DeviceEntry(portNumber);
   std::string device = CSettingsStore::GetString(CComPort::kDevicesSection, entry.c_str(), nullptr);
   if (device.empty() || IsSerialDevicePath(device)) return device;
-  // Named once for each stored text, however often the map is read.
-  static std::mutex notedLock;
-  static std::set<std::string> noted;
-  std::lock_guard<std::mutex> guard(notedLock);
-  if (noted.insert(entry + '=' + device).second)
-    ReportEventLog(EVENTLOG_WARNING_TYPE, 0, 0,
-                   Format("The setting \"%s\" of \"%s\" holds no device path (%zu bytes); it is "
-                          "not used.",
-                          entry.c_str(), CComPort::kDevicesSection, device.size()));
+  ReportStoredTextOnce(std::string(CComPort::kDevicesSection) + '\\' + entry, device,
+                       Format("The setting \"%s\" of \"%s\" holds no device path (%zu bytes); it "
+                              "is not used.",
+                              entry.c_str(), CComPort::kDevicesSection, device.size()));
   return std::string();
 }
 
