@@ -77,7 +77,8 @@ class CFrameCommands : public QObject {
   // menu bar was rebuilt).
   void ApplyMenus();
 
-  // The commands (kind: enumDatabaseKind).
+  // The commands (kind: enumDatabaseKind; FrameDatabaseCommands.cpp and
+  // FrameLogCommands.cpp).
   void NewDatabase(int kind);
   void OpenDatabase(int kind);
   void CloseDatabase(int kind);
