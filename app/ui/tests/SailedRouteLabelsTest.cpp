@@ -95,6 +95,17 @@ void AddNamedTargets(CAis* ais, const std::vector<CPoint>& at) {
   ASSERT_TRUE(qttest::DeliverPostedEvents());
 }
 
+// Draws the view on screen (over its kept pictures) or whole into a
+// recording: the placer then holds that picture's labels.
+void DrawTheView(CZARNView* view, bool screen) {
+  if (screen) {
+    view->repaint();
+    return;
+  }
+  RecordingDC recorded(kSailedViewWidth, kSailedViewHeight, 96, 96, false);
+  ASSERT_EQ(view->Draw(&recorded), 1);
+}
+
 void StopSailing() {
   CRouteList* routes = &ProgramLists().routes;
   routes->RunStateOf(1).SetActive(false);
@@ -180,12 +191,7 @@ TEST_F(ChartWindowFixture, TheSailedRoutesLabelsAreDrawnBeforeTheTargetsNames) {
   // names are there too where they find room.
   for (const bool screen : {true, false}) {
     SCOPED_TRACE(screen ? "on screen" : "a full drawing");
-    if (screen) {
-      view->repaint();
-    } else {
-      RecordingDC recorded(kSailedViewWidth, kSailedViewHeight, 96, 96, false);
-      ASSERT_EQ(view->Draw(&recorded), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(DrawTheView(view, screen));
     const std::vector<CLabelPlacer::Placed> drawn = LabelsOf(placer, objects);
     EXPECT_EQ(drawn.size(), objects.size()) << placer.LeftOut() << " labels left out";
     for (const CRect& object : objects)
@@ -246,12 +252,7 @@ TEST_F(ChartWindowFixture, TheSailedRoutesLabelsStandOverACrowdOfTargets) {
   std::vector<CRect> targets;
   for (const bool screen : {true, false}) {
     SCOPED_TRACE(screen ? "on screen" : "a full drawing");
-    if (screen) {
-      view->repaint();
-    } else {
-      RecordingDC recorded(kSailedViewWidth, kSailedViewHeight, 96, 96, false);
-      ASSERT_EQ(view->Draw(&recorded), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(DrawTheView(view, screen));
     targets.clear();
     for (const CLabelPlacer::Ranked& r : placer.RankedSymbols())
       if (r.importance == SYMBOL_TARGET) targets.push_back(r.box);
